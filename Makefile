@@ -1,0 +1,30 @@
+# The two commands of the README: `make demo` and `make test`.
+.PHONY: all setup build test demo bench install sanitize icon clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default
+
+test: build
+	@ctest --preset default
+
+demo: build
+	@scripts/demo.sh build
+
+bench: build
+	@scripts/bench.sh build
+
+install: build
+	@cmake --install build
+
+sanitize: setup
+	@cmake --preset asan >/dev/null && cmake --build --preset asan && ctest --preset asan
+	@cmake --preset tsan >/dev/null && cmake --build --preset tsan && ctest --preset tsan
+
+clean:
+	@rm -rf build build-asan build-tsan

@@ -1,0 +1,38 @@
+# tavrin_library(name dir [INCLUDES dirs...] [DEPS libs...]): a static library of every
+# .cpp under dir. Sources for Windows are named *_windows.cpp and only built there.
+function(tavrin_library name dir)
+  cmake_parse_arguments(arg "" "" "INCLUDES;DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT WIN32)
+    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
+  if(NOT sources)
+    # Nothing built here yet: headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src ${arg_INCLUDES})
+    target_link_libraries(${name} INTERFACE ${arg_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${arg_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${arg_DEPS} PRIVATE tavrin_warnings)
+endfunction()
+
+# tavrin_test_suite(name dir deps...): one GoogleTest executable of tests/dir/*.cpp.
+function(tavrin_test_suite name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock tavrin_warnings)
+  target_compile_definitions(${name} PRIVATE
+    TAVRIN_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data"
+    TAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TAVRIN_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    TAVRIN_BUNDLE="${TAVRIN_BUNDLE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${dir})
+endfunction()

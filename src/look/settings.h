@@ -1,0 +1,66 @@
+#pragma once
+
+// The values of every look control, one double each. Choice controls hold a
+// whole option index. Angles are degrees; see the control table for ranges.
+namespace tavrin {
+
+struct Settings {
+  double preset = 0;            // index of the chosen built-in look
+  double event = 0;             // 0 Moon, 1 lunar eclipse, 2 solar eclipse
+  double phase = 0.5;           // 0/1 new, 0.25 first quarter, 0.5 full, 0.75 last quarter
+  double earthshine = 0.006;
+  double relief = 0;
+  double detail = 1;
+  double centerX = 0.5;         // fraction of frame width from the left edge
+  double centerY = 0.72;        // fraction of frame height from the bottom edge
+  double diameter = 0.06;       // fraction of frame height (manual sizing)
+  double rotation = 0;          // degrees clockwise
+  double longitude = 0;         // degrees
+  double latitude = 0;          // degrees
+  double sizing = 0;            // 0 manual diameter, 1 camera field of view
+  double verticalFov = 18;      // degrees
+  double angularDiameter = 0.518;  // degrees
+  double softness = 0.55;       // pixels at a frame height of 1080
+  double integration = 0;       // 0 preserve sky, 1 rebuild local sky, 2 opaque disc
+  double maskStrength = 1;
+  double maskInvert = 0;
+  double tint = 0;              // positive adds magenta
+  double phaseOrientation = 0;  // degrees clockwise
+  double surfaceRoll = 0;       // degrees clockwise
+  double rotationSpeed = 0;     // degrees per second
+  double phaseSpeed = 0;        // cycles per second
+  double animationStart = 0;    // seconds
+  double skyBrightness = 0;     // stops
+  double skyWarmth = 0;
+  double brightness = 0;        // stops
+  double contrast = 1;
+  double saturation = 0.6;
+  double warmth = 0;
+  double timeOfDay = 23;        // hours
+  double atmosphere = 0.15;
+  double altitude = 45;         // degrees above the horizon
+  double halo = 0.06;
+  double haloWidth = 0.25;      // Moon radii
+  double clouds = 0;
+  double cloudScale = 2;
+  double cloudSpeed = 0.02;     // frame widths per second
+  double cloudSoftness = 0.6;
+  double eclipseProgress = 0.5;
+  double shadowRadius = 1.36;   // Moon radii
+  double shadowOffset = 0.15;   // Moon radii
+  double penumbra = 0.28;       // Moon radii
+  double bloodBrightness = 0.09;
+  double bloodRedness = 0.8;
+  double sunRadius = 0.96;      // Sun radius / Moon radius
+  double corona = 1;
+  double coronaLength = 0.8;
+  double solarOffset = 0.04;    // Moon radii
+  double output = 2;            // 0 composite over source, 1 transparent layer, 2 generated sky
+  double encoding = 1;          // 0 linear Rec.709, 1 sRGB, 2 Rec.709 gamma 2.4
+  double quality = 1;           // 0 draft, 1 standard, 2 high
+  double opacity = 1;
+
+  bool operator==(const Settings&) const = default;
+};
+
+}  // namespace tavrin
