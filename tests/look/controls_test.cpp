@@ -1,0 +1,116 @@
+#include "look/controls.h"
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tavrin {
+namespace {
+
+// The Settings fields in their declared order, which differs from the table order.
+const std::vector<std::string> kDeclaredOrder = {
+    "preset", "event", "phase", "earthshine", "relief", "detail", "centerX", "centerY",
+    "diameter", "rotation", "longitude", "latitude", "sizing", "verticalFov",
+    "angularDiameter", "softness", "integration", "maskStrength", "maskInvert", "tint",
+    "phaseOrientation", "surfaceRoll", "rotationSpeed", "phaseSpeed", "animationStart",
+    "skyBrightness", "skyWarmth", "brightness", "contrast", "saturation", "warmth",
+    "timeOfDay", "atmosphere", "altitude", "halo", "haloWidth", "clouds", "cloudScale",
+    "cloudSpeed", "cloudSoftness", "eclipseProgress", "shadowRadius", "shadowOffset",
+    "penumbra", "bloodBrightness", "bloodRedness", "sunRadius", "corona", "coronaLength",
+    "solarOffset", "output", "encoding", "quality", "opacity"};
+
+// Position of the owned field among the record's doubles.
+std::ptrdiff_t fieldIndex(const Control& control) {
+  Settings settings;
+  return &(settings.*control.member) - &settings.preset;
+}
+
+const Control& row(const std::string& name) {
+  for (const Control& control : controls()) {
+    if (name == control.name) return control;
+  }
+  throw std::out_of_range(name);
+}
+
+TEST(Controls, HasOneRowPerFieldInDeclarationOrder) {
+  const auto& table = controls();
+  ASSERT_EQ(table.size(), 54u);
+  static_assert(sizeof(Settings) == 54 * sizeof(double));
+  EXPECT_STREQ(table.front().name, "preset");
+  EXPECT_STREQ(table.back().name, "opacity");
+  EXPECT_EQ(&controls(), &table);
+  // The tint row is declared before rotation, the reverse of the record's order.
+  EXPECT_STREQ(table[16].name, "tint");
+  EXPECT_STREQ(table[17].name, "rotation");
+}
+
+TEST(Controls, EveryFieldIsOwnedOnceByTheRowBearingItsName) {
+  std::set<std::ptrdiff_t> owned;
+  for (const Control& control : controls()) {
+    SCOPED_TRACE(control.name);
+    const std::ptrdiff_t index = fieldIndex(control);
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, 54);
+    EXPECT_EQ(kDeclaredOrder[static_cast<std::size_t>(index)], control.name);
+    EXPECT_TRUE(owned.insert(index).second);
+  }
+  EXPECT_EQ(owned.size(), 54u);
+}
+
+TEST(Controls, TextsAreSetAndRangesOrdered) {
+  for (const Control& control : controls()) {
+    SCOPED_TRACE(control.name);
+    ASSERT_NE(control.label, nullptr);
+    ASSERT_NE(control.hint, nullptr);
+    EXPECT_NE(std::string(control.label), "");
+    EXPECT_NE(std::string(control.hint), "");
+    EXPECT_LT(control.min, control.max);
+  }
+}
+
+TEST(Controls, GroupsHoldTheirCounts) {
+  std::map<std::string, int> counts;
+  for (const Control& control : controls()) ++counts[control.group];
+  const std::map<std::string, int> expected = {
+      {"look", 1}, {"moon", 5},      {"placement", 11}, {"light", 5}, {"sky", 3},
+      {"air", 8},  {"animation", 3}, {"eclipse", 10},   {"finish", 8}};
+  EXPECT_EQ(counts, expected);
+}
+
+TEST(Controls, ChoicesSpanTheirOptionIndices) {
+  std::set<std::string> choices;
+  for (const Control& control : controls()) {
+    if (!control.isChoice()) continue;
+    SCOPED_TRACE(control.name);
+    choices.insert(control.name);
+    EXPECT_EQ(control.min, 0);
+    EXPECT_EQ(control.max, static_cast<double>(control.options.size()) - 1);
+  }
+  const std::set<std::string> expected = {"preset",     "event",  "sizing",   "integration",
+                                          "maskInvert", "output", "encoding", "quality"};
+  EXPECT_EQ(choices, expected);
+  EXPECT_EQ(row("quality").options, (std::vector<std::string>{"Draft", "Standard", "High"}));
+}
+
+TEST(Controls, LookOptionsAreThePresetNames) {
+  const auto& names = presetNames();
+  ASSERT_EQ(names.size(), 16u);
+  EXPECT_EQ(&presetNames(), &names);
+  EXPECT_EQ(row("preset").options, names);
+  EXPECT_EQ(names.front(), "Full Moon \xE2\x80\x94 clear night");
+  EXPECT_EQ(names[1], "Waxing crescent + earthshine");
+  EXPECT_EQ(names[11], "Blood Moon \xE2\x80\x94 totality");
+  EXPECT_EQ(names.back(), "New Moon");
+  int dashed = 0;
+  for (const std::string& name : names) {
+    if (name.find(" \xE2\x80\x94 ") != std::string::npos) ++dashed;
+  }
+  EXPECT_EQ(dashed, 6);
+}
+
+}  // namespace
+}  // namespace tavrin
