@@ -1,0 +1,56 @@
+#include "assets/color_map.h"
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace tavrin {
+namespace {
+
+constexpr std::int64_t kMinTextureWidth = 4;
+constexpr std::int64_t kMaxTextureWidth = 32768;
+constexpr std::int64_t kMinTextureHeight = 2;
+constexpr std::int64_t kMaxTextureHeight = 16384;
+
+// The sRGB decoding curve, evaluated in double for each of the 256 byte values.
+std::array<float, 256> makeSrgbToLinear() {
+  std::array<float, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    const double c = static_cast<double>(byte) / 255.0;
+    const double linear = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    table[byte] = static_cast<float>(linear);
+  }
+  return table;
+}
+
+const std::array<float, 256>& srgbToLinear() {
+  static const std::array<float, 256> table = makeSrgbToLinear();
+  return table;
+}
+
+}  // namespace
+
+void checkTextureDimensions(std::int64_t width, std::int64_t height) {
+  if (width < kMinTextureWidth || width > kMaxTextureWidth || height < kMinTextureHeight ||
+      height > kMaxTextureHeight) {
+    throw std::runtime_error("Invalid texture dimensions");
+  }
+}
+
+Map linearColorMap(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
+                   std::size_t bytesPerPixel) {
+  const auto& linear = srgbToLinear();
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (pixels.size() / bytesPerPixel < count) throw std::runtime_error("Invalid lunar texture");
+  Map map;
+  map.width = width;
+  map.height = height;
+  map.texels.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* pixel = pixels.data() + i * bytesPerPixel;
+    map.texels.push_back({linear[pixel[0]], linear[pixel[1]], linear[pixel[2]]});
+  }
+  return map;
+}
+
+}  // namespace tavrin
