@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ofx_image_effect.h"
+
+namespace tavrin::ofx {
+
+// An action handler: the effect (descriptor or instance) and the action's arguments.
+// Failures are exceptions; the entry point turns them into statuses.
+using Handler = OfxStatus (*)(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                              OfxPropertySetHandle outArgs);
+
+// describe.cpp
+OfxStatus describe(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                   OfxPropertySetHandle outArgs);
+OfxStatus describeInContext(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                            OfxPropertySetHandle outArgs);
+
+}  // namespace tavrin::ofx

@@ -1,0 +1,215 @@
+// The plug-in's description: effect-wide properties, then per context the clips, the groups,
+// one parameter per control row, the Apply look button and the page.
+
+#include <array>
+#include <string_view>
+
+#include "look/controls.h"
+#include "look/settings.h"
+#include "ofx/actions.h"
+#include "ofx/properties.h"
+#include "ofx/suites.h"
+
+namespace tavrin::ofx {
+namespace {
+
+constexpr const char* description =
+    "Earth's Moon: phases, earthshine, atmosphere, lunar and solar eclipses. CPU renderer.";
+
+struct Group {
+  const char* name;
+  const char* label;
+  bool open;
+};
+
+// The control rows' `group` names, in the order the host shows them.
+constexpr std::array<Group, 9> groups{{
+    {"look", "Looks", true},
+    {"moon", "Moon and phase", true},
+    {"placement", "Position and orientation", false},
+    {"light", "Brightness and surface color", false},
+    {"sky", "Generated sky and time of day", false},
+    {"air", "Atmosphere and clouds", false},
+    {"animation", "Animation", false},
+    {"eclipse", "Eclipses", false},
+    {"finish", "Compositing and quality", false},
+}};
+
+// Slider ranges narrower than the accepted ranges, for controls whose useful values are few.
+struct DisplayRange {
+  std::string_view control;
+  double min;
+  double max;
+};
+
+constexpr std::array<DisplayRange, 8> displayRanges{{
+    {"rotation", -180, 180},
+    {"surfaceRoll", -180, 180},
+    {"phaseOrientation", -180, 180},
+    {"longitude", -15, 15},
+    {"latitude", -15, 15},
+    {"rotationSpeed", -30, 30},
+    {"phaseSpeed", -0.1, 0.1},
+    {"animationStart", 0, 60},
+}};
+
+constexpr double outputCompositeOverSource = 0;
+constexpr double outputGeneratedSky = 2;
+
+OfxPropertySetHandle defineParam(OfxParamSetHandle paramSet, const char* type, const char* name) {
+  OfxPropertySetHandle props = nullptr;
+  check(params().paramDefine(paramSet, type, name, &props));
+  return props;
+}
+
+void defineClip(OfxImageEffectHandle effect, const char* name,
+                const std::array<const char*, 2>& components, bool optional, bool mask) {
+  OfxPropertySetHandle props = nullptr;
+  check(fx().clipDefine(effect, name, &props));
+  for (int i = 0; i < static_cast<int>(components.size()); ++i) {
+    str(props, kOfxImageEffectPropSupportedComponents, components[static_cast<std::size_t>(i)], i);
+  }
+  num(props, kOfxImageClipPropOptional, optional ? 1 : 0);
+  if (mask) {
+    num(props, kOfxImageClipPropIsMask, 1);
+  }
+  str(props, kOfxImageClipPropFieldExtraction, kOfxImageFieldBoth);
+}
+
+void defineClips(OfxImageEffectHandle effect, std::string_view context) {
+  constexpr std::array<const char*, 2> colour{kOfxImageComponentRGBA, kOfxImageComponentRGB};
+  constexpr std::array<const char*, 2> matte{kOfxImageComponentAlpha, kOfxImageComponentRGBA};
+  const bool generator = context == kOfxImageEffectContextGenerator;
+  const bool general = context == kOfxImageEffectContextGeneral;
+  if (!generator) {
+    defineClip(effect, kOfxImageEffectSimpleSourceClipName, colour, general, false);
+  }
+  defineClip(effect, kOfxImageEffectOutputClipName, colour, false, false);
+  if (general) {
+    defineClip(effect, "Holdout", matte, true, true);
+  }
+}
+
+void defineGroups(OfxParamSetHandle paramSet) {
+  for (const Group& group : groups) {
+    OfxPropertySetHandle props = defineParam(paramSet, kOfxParamTypeGroup, group.name);
+    str(props, kOfxPropLabel, group.label);
+    num(props, kOfxParamPropGroupOpen, group.open ? 1 : 0);
+  }
+}
+
+void defineChoice(OfxPropertySetHandle props, const Control& control, double value) {
+  num(props, kOfxParamPropDefault, static_cast<int>(value));
+  for (std::size_t i = 0; i < control.options.size(); ++i) {
+    str(props, kOfxParamPropChoiceOption, control.options[i].c_str(), static_cast<int>(i));
+  }
+}
+
+void defineDouble(OfxPropertySetHandle props, const Control& control, double value) {
+  const bool fine = control.max - control.min <= 10;
+  real(props, kOfxParamPropDefault, value);
+  real(props, kOfxParamPropMin, control.min);
+  real(props, kOfxParamPropMax, control.max);
+  real(props, kOfxParamPropDisplayMin, control.min);
+  real(props, kOfxParamPropDisplayMax, control.max);
+  num(props, kOfxParamPropDigits, fine ? 4 : 2);
+  real(props, kOfxParamPropIncrement, fine ? 0.001 : 0.1);
+  for (const DisplayRange& range : displayRanges) {
+    if (range.control == control.name) {
+      real(props, kOfxParamPropDisplayMin, range.min);
+      real(props, kOfxParamPropDisplayMax, range.max);
+    }
+  }
+}
+
+void defineControls(OfxParamSetHandle paramSet, const Settings& defaults) {
+  for (const Control& control : controls()) {
+    const bool choice = control.isChoice();
+    OfxPropertySetHandle props =
+        defineParam(paramSet, choice ? kOfxParamTypeChoice : kOfxParamTypeDouble, control.name);
+    str(props, kOfxPropLabel, control.label);
+    str(props, kOfxParamPropParent, control.group);
+    str(props, kOfxParamPropHint, control.hint);
+    num(props, kOfxParamPropAnimates, choice ? 0 : 1);
+    const double value = defaults.*control.member;
+    if (choice) {
+      defineChoice(props, control, value);
+    } else {
+      defineDouble(props, control, value);
+    }
+  }
+}
+
+void defineApplyLook(OfxParamSetHandle paramSet) {
+  OfxPropertySetHandle props = defineParam(paramSet, kOfxParamTypePushButton, "applyLook");
+  str(props, kOfxPropLabel, "Apply look");
+  str(props, kOfxParamPropParent, "look");
+  str(props, kOfxParamPropHint,
+      "Updates unanimated look settings. Preserves placement, animation speeds, output settings "
+      "and existing animated controls.");
+}
+
+void definePage(OfxParamSetHandle paramSet) {
+  OfxPropertySetHandle props = defineParam(paramSet, kOfxParamTypePage, "controls");
+  str(props, kOfxPropLabel, "Tavrin");
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    str(props, kOfxParamPropPageChild, groups[i].name, static_cast<int>(i));
+  }
+}
+
+std::string_view contextOf(OfxPropertySetHandle inArgs) {
+  char* context = nullptr;
+  if (prop().propGetString(inArgs, kOfxImageEffectPropContext, 0, &context) != kOfxStatOK ||
+      context == nullptr) {
+    return {};
+  }
+  return context;
+}
+
+}  // namespace
+
+OfxStatus describe(OfxImageEffectHandle effect, OfxPropertySetHandle, OfxPropertySetHandle) {
+  OfxPropertySetHandle props = properties(effect);
+  str(props, kOfxPropLabel, "Tavrin");
+  str(props, kOfxPropShortLabel, "Tavrin");
+  str(props, kOfxPropLongLabel, "Tavrin");
+  str(props, kOfxImageEffectPluginPropGrouping, "Quillfen");
+  // Informative only: whatever the host answers, the description goes on.
+  static_cast<void>(
+      ofWinProperty(prop().propSetString, props, kOfxPropPluginDescription, 0, description));
+  str(props, kOfxImageEffectPropSupportedContexts, kOfxImageEffectContextFilter, 0);
+  str(props, kOfxImageEffectPropSupportedContexts, kOfxImageEffectContextGeneral, 1);
+  str(props, kOfxImageEffectPropSupportedContexts, kOfxImageEffectContextGenerator, 2);
+  str(props, kOfxImageEffectPropSupportedPixelDepths, kOfxBitDepthFloat);
+  str(props, kOfxImageEffectPluginRenderThreadSafety, kOfxImageEffectRenderFullySafe);
+  // Frames are spread over the plug-in's own worker threads instead.
+  num(props, kOfxImageEffectPluginPropHostFrameThreading, 0);
+  num(props, kOfxImageEffectPropSupportsTiles, 0);
+  num(props, kOfxImageEffectPropSupportsMultiResolution, 1);
+  num(props, kOfxImageEffectPropMultipleClipDepths, 0);
+  num(props, kOfxImageEffectPropSupportsMultipleClipPARs, 0);
+  num(props, kOfxImageEffectPropTemporalClipAccess, 0);
+  // Changing the output mode changes the clip preferences.
+  str(props, kOfxImageEffectPropClipPreferencesSlaveParam, "output");
+  return kOfxStatOK;
+}
+
+OfxStatus describeInContext(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                            OfxPropertySetHandle) {
+  const std::string_view context = contextOf(inArgs);
+  defineClips(effect, context);
+
+  OfxParamSetHandle paramSet = nullptr;
+  check(fx().getParamSet(effect, &paramSet));
+  defineGroups(paramSet);
+
+  Settings defaults;
+  defaults.output = context == kOfxImageEffectContextGenerator ? outputGeneratedSky
+                                                                : outputCompositeOverSource;
+  defineControls(paramSet, defaults);
+  defineApplyLook(paramSet);
+  definePage(paramSet);
+  return kOfxStatOK;
+}
+
+}  // namespace tavrin::ofx

@@ -1,0 +1,101 @@
+// Tavrin: one OpenFX image-effect plug-in, "net.quillfen.tavrin" version 1.0, in the filter,
+// general and generator contexts; 32-bit float images only, fully render-thread safe.
+
+#include <array>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+#include "ofx/actions.h"
+#include "ofx/errors.h"
+#include "ofx/suites.h"
+#include "ofx_core.h"
+#include "ofx_image_effect.h"
+
+#if defined(_WIN32)
+#define TAVRIN_EXPORT extern "C" __declspec(dllexport)
+#else
+#define TAVRIN_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace tavrin::ofx {
+namespace {
+
+// Actions whose handlers are still to come leave the host its default behaviour.
+OfxStatus hostDefault(OfxImageEffectHandle, OfxPropertySetHandle, OfxPropertySetHandle) {
+  return kOfxStatReplyDefault;
+}
+
+struct Action {
+  std::string_view name;
+  Handler handler;
+};
+
+// Compared in this order, by exact name, once the suites are loaded.
+constexpr std::array<Action, 9> actions{{
+    {kOfxActionDescribe, describe},
+    {kOfxImageEffectActionDescribeInContext, describeInContext},
+    {kOfxActionCreateInstance, hostDefault},
+    {kOfxActionDestroyInstance, hostDefault},
+    {kOfxActionInstanceChanged, hostDefault},
+    {kOfxImageEffectActionRender, hostDefault},
+    {kOfxImageEffectActionGetRegionOfDefinition, hostDefault},
+    {kOfxImageEffectActionGetRegionsOfInterest, hostDefault},
+    {kOfxImageEffectActionGetClipPreferences, hostDefault},
+}};
+
+// The one place where exceptions become statuses.
+OfxStatus guarded(Handler handler, OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                  OfxPropertySetHandle outArgs) noexcept {
+  try {
+    return handler(effect, inArgs, outArgs);
+  } catch (const Error& error) {
+    return error.status;
+  } catch (const Cancelled&) {
+    return kOfxStatOK;  // an aborted render succeeds; the host discards the frame
+  } catch (const std::bad_alloc&) {
+    return kOfxStatErrMemory;
+  } catch (const std::invalid_argument&) {
+    return kOfxStatErrValue;
+  } catch (...) {
+    return kOfxStatFailed;
+  }
+}
+
+OfxStatus entry(const char* action, const void* handle, OfxPropertySetHandle inArgs,
+                OfxPropertySetHandle outArgs) {
+  // A null action name matches nothing.
+  const std::string_view name = action != nullptr ? action : "";
+  if (name == kOfxActionLoad) {
+    return loadSuites();
+  }
+  if (name == kOfxActionUnload) {
+    return kOfxStatOK;
+  }
+  if (!suitesLoaded()) {
+    return kOfxStatErrMissingHostFeature;
+  }
+  const auto effect = static_cast<OfxImageEffectHandle>(const_cast<void*>(handle));
+  for (const Action& candidate : actions) {
+    if (name == candidate.name) {
+      return guarded(candidate.handler, effect, inArgs, outArgs);
+    }
+  }
+  return kOfxStatReplyDefault;
+}
+
+void storeHost(OfxHost* host) { setHost(host); }
+
+OfxPlugin plugin{
+    kOfxImageEffectPluginApi, kOfxImageEffectPluginApiVersion, "net.quillfen.tavrin", 1, 0,
+    storeHost, entry,
+};
+
+}  // namespace
+}  // namespace tavrin::ofx
+
+TAVRIN_EXPORT int OfxGetNumberOfPlugins(void) { return 1; }
+
+TAVRIN_EXPORT OfxPlugin* OfxGetPlugin(int nth) {
+  return nth == 0 ? &tavrin::ofx::plugin : nullptr;
+}
