@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavrin::test {
+
+using Bytes = std::vector<unsigned char>;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // The names of the files in the folder, sorted.
+  std::vector<std::string> fileNames() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes);
+void writeFile(const std::filesystem::path& path, const std::string& text);
+Bytes readFile(const std::filesystem::path& path);
+
+// Pixels row-major, top row first, `channels` bytes each.
+Bytes encodePng(int width, int height, int channels, const Bytes& pixels);
+Bytes encodeJpeg(int width, int height, const Bytes& rgbPixels);
+
+// A moon-height.bin image: the little-endian header, then the samples.
+Bytes heightFile(std::int32_t width, std::int32_t height, const std::vector<float>& samples);
+
+}  // namespace tavrin::test
