@@ -1,0 +1,103 @@
+#include <algorithm>
+#include <cmath>
+
+#include "render/choices.h"
+#include "render/clouds.h"
+#include "render/renderer.h"
+#include "render/smoothstep.h"
+#include "render/solar_eclipse.h"
+#include "render/vector_math.h"
+
+namespace tavrin {
+namespace {
+
+constexpr double narrowestEdge = 1e-6;  // Moon radii
+
+// A sample's offset from the disc centre in Moon radii, turned by the disc rotation.
+struct DiscPoint {
+  double x;
+  double y;
+  double r;
+};
+
+DiscPoint discPoint(const Renderer& r, double x, double y) {
+  const double dx = (x - r.discX) / r.discRadius;
+  const double dy = (y - r.discY) / r.discRadius;
+  const double mx = dx * r.rotationCos - dy * r.rotationSin;
+  const double my = dx * r.rotationSin + dy * r.rotationCos;
+  return {mx, my, std::hypot(mx, my)};
+}
+
+// Fraction of the sample inside the disc: a smooth ramp one footprint w wide, centred on the limb.
+double coverage(double r, double w) { return 1.0 - smoothstep((r - (1.0 - w / 2.0)) / w); }
+
+// The point of the sphere under the sample; samples of the edge ramp outside the disc are
+// shaded at the limb.
+V spherePoint(const DiscPoint& at) {
+  const double s = at.r > 1 ? 1.0 / at.r : 1.0;
+  return {at.x * s, at.y * s, std::sqrt(std::max(1.0 - at.r * at.r, 0.0))};
+}
+
+// Intensity of the scattered light around the Moon: flat within 0.75 Moon radii of a centre
+// shifted toward the lit side, then an exponential fall-off without an outer edge.
+double glow(const Renderer& r, const DiscPoint& at) {
+  const double h = std::hypot(at.x - 0.38 * r.sunDirection.x, at.y - 0.38 * r.sunDirection.y);
+  const Settings& s = r.settings;
+  return std::exp(-std::max(h - 0.75, 0.0) / (s.haloWidth + 0.05)) * s.halo * 0.08 * r.litFraction *
+         r.eclipseGlowFactor * r.exposure;
+}
+
+// Premultiplied RGBA, accumulated in double.
+struct Layer {
+  V colour;
+  double alpha = 0;
+};
+
+// The lit Moon over its glow; the glow only fills what the disc leaves uncovered.
+Layer litMoon(const Renderer& r, const DiscPoint& at, double c, double footprint) {
+  Layer layer;
+  if (c > 0) {
+    layer = {c * r.surface(spherePoint(at), footprint), c};
+  }
+  const double h = glow(r, at);
+  const V e = r.extinction;
+  layer.colour = layer.colour + V{(1.0 - c) * 0.9 * e.x * h, (1.0 - c) * 0.94 * e.y * h, (1.0 - c) * e.z * h};
+  layer.alpha += (1.0 - c) * std::min(std::max(0.3 * h, 0.0), 0.5);
+  return layer;
+}
+
+Layer widened(const Pixel& p) { return {{p.r, p.g, p.b}, p.a}; }
+
+// Colour of the lit clouds of the generated sky, before the sky grade.
+V cloudColour(double dl) {
+  return {0.55 * dl + 0.012 * (1.0 - dl), 0.58 * dl + 0.017 * (1.0 - dl), 0.63 * dl + 0.028 * (1.0 - dl)};
+}
+
+}  // namespace
+
+Pixel Renderer::pixel(double x, double y, double footprint, const V* sky) const {
+  const DiscPoint at = discPoint(*this, x, y);
+  const double w = std::max(footprint / discRadius, narrowestEdge);
+  const double c = coverage(at.r, w);
+  const bool solar = settings.event == choice::solarEclipse;
+  Layer layer = solar ? widened(eclipsedSun(*this, at.x, at.y, w, c)) : litMoon(*this, at, c, footprint);
+
+  const bool cloudy = settings.clouds > 0;
+  const double density = cloudy ? cloudDensity(*this, x, y) : 0.0;
+  if (cloudy) {
+    const double transmittance = std::exp(-4.0 * density);
+    layer = {transmittance * layer.colour, transmittance * layer.alpha};
+  }
+  if (settings.output == choice::generatedSky) {
+    const V ks = sky != nullptr ? *sky : background(x, y);
+    const V behind = cloudy ? (1.0 - density) * ks + density * gradeSky(cloudColour(daylight)) : ks;
+    const double phi = solar ? 1.0 - layer.alpha : 1.0;  // the eclipse layer hides the sky
+    layer = {layer.colour + phi * behind, 1.0};
+  }
+
+  const double o = settings.opacity;
+  return {static_cast<float>(layer.colour.x * o), static_cast<float>(layer.colour.y * o),
+          static_cast<float>(layer.colour.z * o), static_cast<float>(layer.alpha * o)};
+}
+
+}  // namespace tavrin

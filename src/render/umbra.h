@@ -1,0 +1,13 @@
+#pragma once
+
+#include "assets/v.h"
+#include "look/settings.h"
+
+namespace tavrin {
+
+// Earth's shadow over the Moon in a lunar eclipse. p is the point in Moon space, lit its
+// sunlit colour and colour its surface colour K; returns the colour under the shadow,
+// lit by the reddened light refracted into the umbra where the Sun is hidden.
+V umbralShade(const Settings& s, V p, V lit, V colour);
+
+}  // namespace tavrin
