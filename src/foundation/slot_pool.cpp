@@ -1,0 +1,33 @@
+#include "foundation/slot_pool.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace foundation::bounded_parallel_detail {
+
+std::atomic<std::uint32_t>& available() {
+  static std::atomic<std::uint32_t> slots{[] {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors == 0 ? 0U : std::min<std::uint32_t>(processors - 1, maxWorkers);
+  }()};
+  return slots;
+}
+
+Slots::Slots(std::uint32_t wanted) noexcept {
+  if (wanted == 0) return;
+  auto& pool = available();
+  std::uint32_t current = pool.load();
+  while (current != 0) {
+    const std::uint32_t take = std::min(current, wanted);
+    if (pool.compare_exchange_weak(current, current - take)) {
+      held_ = take;
+      return;
+    }
+  }
+}
+
+Slots::~Slots() {
+  if (held_ != 0) available().fetch_add(held_);
+}
+
+}  // namespace foundation::bounded_parallel_detail

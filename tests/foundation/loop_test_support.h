@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "foundation/slot_pool.h"
+
+namespace foundation::test {
+
+// Sets the process-wide pool for one test and restores it afterwards, so that loops
+// claim a known number of slots whatever the machine.
+class PoolOverride {
+ public:
+  explicit PoolOverride(std::uint32_t slots)
+      : saved_(bounded_parallel_detail::available().exchange(slots)) {}
+  ~PoolOverride() { bounded_parallel_detail::available().store(saved_); }
+  PoolOverride(const PoolOverride&) = delete;
+  PoolOverride& operator=(const PoolOverride&) = delete;
+
+ private:
+  std::uint32_t saved_;
+};
+
+inline std::uint32_t poolNow() { return bounded_parallel_detail::available().load(); }
+
+// Spins until condition() holds; false after a timeout that only a broken loop reaches.
+template <class Condition>
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  return true;
+}
+
+// An exception type whose identity survives the trip through the loop.
+struct Marker {
+  int id;
+};
+
+}  // namespace foundation::test

@@ -1,0 +1,77 @@
+#include "foundation/slot_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "loop_test_support.h"
+
+namespace foundation::bounded_parallel_detail {
+namespace {
+
+using test::PoolOverride;
+using test::poolNow;
+
+TEST(SlotPool, StartsAtOneLessThanTheProcessorsAndAtMostFifteen) {
+  const unsigned processors = std::thread::hardware_concurrency();
+  const std::uint32_t expected = processors == 0 ? 0 : std::min(processors - 1, 15U);
+  EXPECT_EQ(available().load(), expected);
+}
+
+TEST(SlotPool, ClaimTakesWhatThePoolHasAndGivesItBack) {
+  struct Case {
+    std::uint32_t pool;
+    std::uint32_t wanted;
+    std::uint32_t held;
+  };
+  for (const Case c : {Case{15, 15, 15}, Case{15, 4, 4}, Case{5, 15, 5}, Case{0, 15, 0}, Case{7, 0, 0}}) {
+    const PoolOverride pool(c.pool);
+    {
+      const Slots slots(c.wanted);
+      EXPECT_EQ(slots.held(), c.held) << c.pool << " " << c.wanted;
+      EXPECT_EQ(poolNow(), c.pool - c.held);
+    }
+    EXPECT_EQ(poolNow(), c.pool);
+  }
+}
+
+TEST(SlotPool, NestedClaimsShareThePool) {
+  const PoolOverride pool(15);
+  const Slots first(10);
+  {
+    const Slots second(10);
+    EXPECT_EQ(second.held(), 5U);
+    const Slots third(1);
+    EXPECT_EQ(third.held(), 0U);
+  }
+  EXPECT_EQ(poolNow(), 5U);
+}
+
+TEST(SlotPool, ConcurrentClaimsNeverLendMoreThanThePool) {
+  const PoolOverride pool(15);
+  std::atomic<int> lent{0};
+  std::atomic<int> mostLent{0};
+  {
+    std::vector<std::jthread> claimants;
+    for (std::uint32_t t = 0; t < 8; ++t) {
+      claimants.emplace_back([&, t] {
+        for (int round = 0; round < 2000; ++round) {
+          const Slots slots(1 + (t + static_cast<std::uint32_t>(round)) % 6);
+          const int now = lent.fetch_add(static_cast<int>(slots.held())) + static_cast<int>(slots.held());
+          int seen = mostLent.load();
+          while (now > seen && !mostLent.compare_exchange_weak(seen, now)) {
+          }
+          lent.fetch_sub(static_cast<int>(slots.held()));
+        }
+      });
+    }
+  }
+  EXPECT_LE(mostLent.load(), 15);
+  EXPECT_EQ(poolNow(), 15U);
+}
+
+}  // namespace
+}  // namespace foundation::bounded_parallel_detail
