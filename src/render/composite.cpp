@@ -1,0 +1,49 @@
+#include "render/composite.h"
+
+#include <algorithm>
+
+namespace tavrin {
+namespace {
+
+// Share of what lies beneath that a cover of the given amount lets through; a negative
+// amount covers nothing.
+double transmission(double cover) { return cover < 0 ? 1 : 1 - std::min(cover, 1.0); }
+
+float narrow(double value) { return static_cast<float>(value); }
+
+Pixel scaled(Pixel pixel, double factor) {
+  return {narrow(pixel.r * factor), narrow(pixel.g * factor), narrow(pixel.b * factor),
+          narrow(pixel.a * factor)};
+}
+
+// The source's own colour, so that preserving the sky adds the plate's colour rather than
+// its premultiplied value.
+V unpremultiplied(Pixel source) {
+  const double alpha = std::clamp(static_cast<double>(source.a), 0.0, 1.0);
+  if (!(alpha > 1e-8)) return {};
+  return {source.r / alpha, source.g / alpha, source.b / alpha};
+}
+
+// Puts `fill` under the layer's footprint; alpha is unchanged.
+Pixel filled(Pixel layer, V fill) {
+  return {narrow(layer.r + layer.a * fill.x), narrow(layer.g + layer.a * fill.y),
+          narrow(layer.b + layer.a * fill.z), layer.a};
+}
+
+}  // namespace
+
+Pixel over(Pixel a, Pixel b) {
+  const double f = transmission(a.a);
+  return {narrow(a.r + b.r * f), narrow(a.g + b.g * f), narrow(a.b + b.b * f),
+          narrow(a.a + b.a * f)};
+}
+
+Pixel compositeScene(Pixel layer, Pixel source, V sky, int mode, double holdout) {
+  const double keep = transmission(holdout);
+  if (keep == 0) return source;
+  layer = scaled(layer, keep);
+  if (mode < 2) layer = filled(layer, mode == 0 ? unpremultiplied(source) : sky);
+  return over(layer, source);
+}
+
+}  // namespace tavrin
