@@ -50,10 +50,10 @@ TEST(CompositeScene, IntegrationModes) {
     Pixel expected;  // L + alpha * fill + (1 - alpha) * S
   };
   const Case cases[] = {
-      {0, {0.5f, 0.5f, 0.5f, 1}},               // plate colour under the disc: L + S
-      {1, {0.475f, 0.43f, 0.385f, 1}},          // fitted sky under the disc
-      {2, {0.45f, 0.4f, 0.35f, 1}},             // plain over
-      {3, {0.45f, 0.4f, 0.35f, 1}},             // beyond the last mode: opaque disc
+      {0, {0.5f, 0.5f, 0.5f, 1}},  // plate colour under the disc: L + S
+      {1, {0.475f, 0.43f, 0.385f, 1}},  // fitted sky under the disc
+      {2, {0.45f, 0.4f, 0.35f, 1}},  // plain over
+      {3, {0.45f, 0.4f, 0.35f, 1}},  // beyond the last mode: opaque disc
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
