@@ -1,0 +1,310 @@
+// Runs the built tavrin-elevation as a user does and reads its output with loadAssets.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "assets/assets.h"
+#include "assets/fixture_files.h"
+#include "support/near.h"
+
+namespace tavrin {
+namespace {
+
+using test::Bytes;
+using test::near;
+using test::TempFolder;
+using test::writeFile;
+
+#ifdef TAVRIN_ELEVATION_TOOL
+constexpr const char* kTool = TAVRIN_ELEVATION_TOOL;
+#else
+constexpr const char* kTool = nullptr;
+#endif
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string textOf(const std::filesystem::path& path) {
+  const Bytes bytes = test::readFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs the tool with its output streams captured in files outside the given folder.
+ToolRun runTool(const std::vector<std::string>& args) {
+  const TempFolder streams;
+  std::string command = quoted(kTool);
+  for (const std::string& arg : args) command += " " + quoted(arg);
+  command += " >" + quoted((streams / "out").string()) + " 2>" + quoted((streams / "err").string());
+  const int status = std::system(command.c_str());
+  ToolRun run;
+#ifdef _WIN32
+  run.exitCode = status;
+#else
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  run.out = textOf(streams / "out");
+  run.err = textOf(streams / "err");
+  return run;
+}
+
+class ElevationTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kTool == nullptr) GTEST_SKIP() << "tavrin-elevation is not built";
+  }
+  TempFolder folder_;
+};
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// A small whole-Moon elevation image and its label.
+struct Dem {
+  std::int32_t lines = 4;
+  std::int32_t samples = 8;
+  Fields image = {{"LINES", "4"},
+                  {"LINE_SAMPLES", "8"},
+                  {"SAMPLE_TYPE", "LSB_INTEGER"},
+                  {"SAMPLE_BITS", "16"},
+                  {"UNIT", "METER"},
+                  {"SCALING_FACTOR", "0.5"},
+                  {"OFFSET", "1737400."}};
+  Fields projection = {{"MAP_PROJECTION_TYPE", "\"SIMPLE CYLINDRICAL\""},
+                       {"A_AXIS_RADIUS", "1737.4 <km>"},
+                       {"POSITIVE_LONGITUDE_DIRECTION", "\"EAST\""},
+                       {"MAXIMUM_LATITUDE", "90 <deg>"},
+                       {"MINIMUM_LATITUDE", "-90 <deg>"},
+                       {"WESTERNMOST_LONGITUDE", "0 <deg>"},
+                       {"EASTERNMOST_LONGITUDE", "360 <deg>"}};
+  bool msbFirst = false;
+  bool float32 = false;
+
+  void set(const std::string& key, const std::string& value) {
+    for (Fields* fields : {&image, &projection}) {
+      for (auto& field : *fields) {
+        if (field.first == key) field.second = value;
+      }
+    }
+  }
+  void erase(const std::string& key) {
+    for (Fields* fields : {&image, &projection}) {
+      std::erase_if(*fields, [&](const auto& field) { return field.first == key; });
+    }
+  }
+
+  // The number stored at (line, column): distinct, and negative for part of the grid.
+  double number(std::int32_t line, std::int32_t column) const {
+    return 100.0 * line + column - 150.0 + (float32 ? 0.25 : 0.0);
+  }
+
+  std::string label() const {
+    std::string text = "PDS_VERSION_ID = PDS3\n/* a test image */\n^IMAGE = \"TEST.IMG\"\n";
+    text += "OBJECT = IMAGE\n";
+    for (const auto& [key, value] : image) text += "  " + key + " = " + value + "\n";
+    text += "END_OBJECT = IMAGE\nOBJECT = IMAGE_MAP_PROJECTION\n";
+    for (const auto& [key, value] : projection) text += "  " + key + " = " + value + "\n";
+    return text + "END_OBJECT = IMAGE_MAP_PROJECTION\nEND\n";
+  }
+
+  Bytes samplesFile() const {
+    Bytes bytes;
+    for (std::int32_t line = 0; line < lines; ++line) {
+      for (std::int32_t column = 0; column < samples; ++column) {
+        const double value = number(line, column);
+        const std::uint32_t raw =
+            float32 ? std::bit_cast<std::uint32_t>(static_cast<float>(value))
+                    : std::bit_cast<std::uint16_t>(static_cast<std::int16_t>(value));
+        const int size = float32 ? 4 : 2;
+        for (int i = 0; i < size; ++i) {
+          const int shift = 8 * (msbFirst ? size - 1 - i : i);
+          bytes.push_back(static_cast<unsigned char>(raw >> shift));
+        }
+      }
+    }
+    return bytes;
+  }
+
+  void write(const TempFolder& folder) const {
+    writeFile(folder / "TEST.IMG", samplesFile());
+    writeFile(folder / "TEST.LBL", label());
+  }
+};
+
+// The output, read as the plug-in reads it.
+Map convertedMap(const TempFolder& folder) {
+  writeFile(folder / "moon-albedo.jpg", test::encodePng(4, 2, 3, Bytes(24, 128)));
+  const auto assets = loadAssets(folder.path().string());
+  EXPECT_TRUE(assets->hasElevation);
+  return assets->elevation;
+}
+
+TEST_F(ElevationTool, ConvertsSamplesToKilometresFromLongitudeMinus180) {
+  struct Case {
+    const char* name;
+    std::string type;
+    std::string bits;
+    std::string unit;
+    std::string scale;
+    std::string offset;
+    std::string west;  // the image's westernmost longitude
+    std::int32_t westColumn;
+    double kmPerNumber;
+  };
+  const std::vector<Case> cases = {
+      {"LOLA-like: radii in metres from 0 east", "LSB_INTEGER", "16", "METER", "0.5", "1737400.",
+       "0", 4, 0.0005},
+      {"big-endian heights from -180", "MSB_INTEGER", "16", "METER", "0.5", "0", "-180", 0,
+       0.0005},
+      {"little-endian floats in km from 90 east", "PC_REAL", "32", "KILOMETER", "0.01", "0", "90",
+       2, 0.01},
+      {"big-endian float radii in km", "IEEE_REAL", "32", "KM", "0.01", "1737.4", "-90", 6, 0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempFolder folder;
+    Dem dem;
+    dem.float32 = c.bits == "32";
+    dem.msbFirst = c.type.starts_with("MSB") || c.type.starts_with("IEEE");
+    dem.set("SAMPLE_TYPE", c.type);
+    dem.set("SAMPLE_BITS", c.bits);
+    dem.set("UNIT", c.unit);
+    dem.set("SCALING_FACTOR", c.scale);
+    dem.set("OFFSET", c.offset);
+    dem.set("WESTERNMOST_LONGITUDE", c.west);
+    dem.set("EASTERNMOST_LONGITUDE", std::to_string(std::stoi(c.west) + 360));
+    dem.write(folder);
+    const ToolRun run = runTool({(folder / "TEST.IMG").string(), (folder / "moon-height.bin").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const Map map = convertedMap(folder);
+    ASSERT_EQ(map.width, dem.samples);
+    ASSERT_EQ(map.height, dem.lines);
+    for (std::int32_t y = 0; y < dem.lines; ++y) {
+      for (std::int32_t x = 0; x < dem.samples; ++x) {
+        const double expected = dem.number(y, (x + c.westColumn) % dem.samples) * c.kmPerNumber;
+        EXPECT_TRUE(near(map.texels[static_cast<std::size_t>(y * map.width + x)].r, expected, 1e-6))
+            << "row " << y << ", column " << x;
+      }
+    }
+  }
+}
+
+TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
+  struct Case {
+    const char* name;
+    void (*spoil)(Dem&);
+    const char* message;  // a part of the error message
+    bool withLabel = true;
+  };
+  const std::vector<Case> cases = {
+      {"missing LINES", [](Dem& d) { d.erase("LINES"); }, "LINES"},
+      {"missing longitude range", [](Dem& d) { d.erase("WESTERNMOST_LONGITUDE"); },
+       "WESTERNMOST_LONGITUDE"},
+      {"size mismatch", [](Dem& d) { d.set("LINES", "5"); }, "bytes"},
+      {"unsigned samples", [](Dem& d) { d.set("SAMPLE_TYPE", "LSB_UNSIGNED_INTEGER"); },
+       "unsupported sample type"},
+      {"8-bit samples", [](Dem& d) { d.set("SAMPLE_BITS", "8"); }, "unsupported sample type"},
+      {"heights beyond 20 km", [](Dem& d) { d.set("SCALING_FACTOR", "1000"); }, "height"},
+      {"half the Moon", [](Dem& d) { d.set("MINIMUM_LATITUDE", "0"); }, "whole Moon"},
+      {"too narrow for moon-height.bin",
+       [](Dem& d) {
+         d.samples = 2;
+         d.set("LINE_SAMPLES", "2");
+       },
+       "LINE_SAMPLES"},
+      {"no label", [](Dem&) {}, "label", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempFolder folder;
+    Dem dem;
+    c.spoil(dem);
+    dem.write(folder);
+    if (!c.withLabel) std::filesystem::remove(folder / "TEST.LBL");
+    const auto inputs = folder.fileNames();
+
+    const ToolRun run = runTool({(folder / "TEST.IMG").string(), (folder / "moon-height.bin").string()});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(folder.fileNames(), inputs);
+  }
+}
+
+TEST_F(ElevationTool, TakesTheLabelFromTheCommandLine) {
+  Dem dem;
+  dem.write(folder_);
+  std::filesystem::rename(folder_ / "TEST.LBL", folder_ / "described.txt");
+  const ToolRun run = runTool({"--label", (folder_ / "described.txt").string(),
+                           (folder_ / "TEST.IMG").string(), (folder_ / "moon-height.bin").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "moon-height.bin"));
+}
+
+TEST_F(ElevationTool, ExplainsItsUse) {
+  const ToolRun help = runTool({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Usage: tavrin-elevation"), std::string::npos);
+  const ToolRun wrong = runTool({"only-one-file"});
+  EXPECT_NE(wrong.exitCode, 0);
+  EXPECT_NE(wrong.err.find("--help"), std::string::npos);
+}
+
+// (latitude, longitude) in degrees of the texel centre at index.
+std::pair<double, double> position(const Map& map, std::size_t index) {
+  const auto row = static_cast<double>(index / static_cast<std::size_t>(map.width));
+  const auto column = static_cast<double>(index % static_cast<std::size_t>(map.width));
+  return {90 - (row + 0.5) * 180 / map.height, -180 + (column + 0.5) * 360 / map.width};
+}
+
+TEST_F(ElevationTool, ConvertsLolaGlobalModel) {
+  const ToolRun run = runTool({TAVRIN_SHARED_DATA "/lola/LDEM_4.IMG",
+                           (folder_ / "moon-height.bin").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::filesystem::copy_file(TAVRIN_SHARED_DATA "/moon-albedo-4k.jpg", folder_ / "moon-albedo.jpg");
+  const auto assets = loadAssets(folder_.path().string());
+  ASSERT_TRUE(assets->hasElevation);
+  const Map& map = assets->elevation;
+  EXPECT_EQ(map.width, 1440);
+  EXPECT_EQ(map.height, 720);
+
+  const auto byHeight = [](const Texel& a, const Texel& b) { return a.r < b.r; };
+  const auto [lowest, highest] = std::minmax_element(map.texels.begin(), map.texels.end(), byHeight);
+  // The Moon's relief spans about 9 km below and 10.5 km above the 1737.4 km sphere.
+  EXPECT_GT(lowest->r, -9.0f);
+  EXPECT_LT(lowest->r, -8.5f);
+  EXPECT_GT(highest->r, 10.0f);
+  EXPECT_LT(highest->r, 11.0f);
+
+  // The deepest point lies in the South Pole–Aitken basin on the far side; the highest on the
+  // far-side highlands near 5° N, 159° W.
+  const auto [lowLatitude, lowLongitude] =
+      position(map, static_cast<std::size_t>(lowest - map.texels.begin()));
+  EXPECT_GT(lowLatitude, -75);
+  EXPECT_LT(lowLatitude, -50);
+  EXPECT_GT(std::fabs(lowLongitude), 150);
+  const auto [highLatitude, highLongitude] =
+      position(map, static_cast<std::size_t>(highest - map.texels.begin()));
+  EXPECT_LT(std::fabs(highLatitude - 5.4), 1.0);
+  EXPECT_LT(std::fabs(highLongitude + 158.6), 1.0);
+}
+
+}  // namespace
+}  // namespace tavrin
