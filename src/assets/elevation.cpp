@@ -85,7 +85,8 @@ std::optional<Map> readElevation(const std::string& path) {
   for (std::size_t y = 0; y < height; ++y) {
     file.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()));
     if (!file) throw std::runtime_error("Incomplete elevation map");
-    for (std::size_t x = 0; x < width; ++x) map.texels.push_back(heightTexel(&row[kSampleBytes * x]));
+    for (std::size_t x = 0; x < width; ++x)
+      map.texels.push_back(heightTexel(&row[kSampleBytes * x]));
   }
   return map;
 }

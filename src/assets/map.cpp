@@ -72,8 +72,7 @@ Texel boxAverage(const Map& source, std::int32_t x, std::int32_t y) {
     return static_cast<float>(0.25 * double{p} + 0.25 * double{q} + 0.25 * double{r} +
                               0.25 * double{s});
   };
-  return {average(a.r, b.r, c.r, d.r), average(a.g, b.g, c.g, d.g),
-          average(a.b, b.b, c.b, d.b)};
+  return {average(a.r, b.r, c.r, d.r), average(a.g, b.g, c.g, d.g), average(a.b, b.b, c.b, d.b)};
 }
 
 // Odd sides truncate: the source's last column or row is dropped.

@@ -39,8 +39,8 @@ Map readColor(const std::string& path) {
   checkTextureDimensions(size->width, size->height);
   const stb::RgbPixels pixels = stb::decodeRgb(file, *size);
   if (!pixels) invalidTexture();
-  const std::size_t bytes = static_cast<std::size_t>(size->width) *
-                            static_cast<std::size_t>(size->height) * 3;
+  const std::size_t bytes =
+      static_cast<std::size_t>(size->width) * static_cast<std::size_t>(size->height) * 3;
   return linearColorMap(size->width, size->height, {pixels.get(), bytes}, 3);
 }
 

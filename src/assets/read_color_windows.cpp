@@ -88,10 +88,10 @@ Map readColor(const std::string& path) {
                               nullptr, 0.0, WICBitmapPaletteTypeCustom));
   const std::size_t stride = std::size_t{width} * kBytesPerPixel;
   std::vector<std::uint8_t> pixels(stride * height, 0);
-  check(converter->CopyPixels(nullptr, static_cast<UINT>(stride),
-                              static_cast<UINT>(pixels.size()), pixels.data()));
-  return linearColorMap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                        pixels, kBytesPerPixel);
+  check(converter->CopyPixels(nullptr, static_cast<UINT>(stride), static_cast<UINT>(pixels.size()),
+                              pixels.data()));
+  return linearColorMap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), pixels,
+                        kBytesPerPixel);
 }
 
 }  // namespace tavrin

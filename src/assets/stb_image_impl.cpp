@@ -40,8 +40,8 @@ RgbPixels decodeRgb(std::span<const unsigned char> file, ImageSize size) {
   if (!fitsDecoder(file)) return nullptr;
   ImageSize decoded;
   int channels = 0;
-  RgbPixels pixels(stbi_load_from_memory(file.data(), static_cast<int>(file.size()),
-                                         &decoded.width, &decoded.height, &channels, 3));
+  RgbPixels pixels(stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &decoded.width,
+                                         &decoded.height, &channels, 3));
   if (decoded.width != size.width || decoded.height != size.height) return nullptr;
   return pixels;
 }

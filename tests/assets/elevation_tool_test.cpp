@@ -78,12 +78,8 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 struct Dem {
   std::int32_t lines = 4;
   std::int32_t samples = 8;
-  Fields image = {{"LINES", "4"},
-                  {"LINE_SAMPLES", "8"},
-                  {"SAMPLE_TYPE", "LSB_INTEGER"},
-                  {"SAMPLE_BITS", "16"},
-                  {"UNIT", "METER"},
-                  {"SCALING_FACTOR", "0.5"},
+  Fields image = {{"LINES", "4"},        {"LINE_SAMPLES", "8"}, {"SAMPLE_TYPE", "LSB_INTEGER"},
+                  {"SAMPLE_BITS", "16"}, {"UNIT", "METER"},     {"SCALING_FACTOR", "0.5"},
                   {"OFFSET", "1737400."}};
   Fields projection = {{"MAP_PROJECTION_TYPE", "\"SIMPLE CYLINDRICAL\""},
                        {"A_AXIS_RADIUS", "1737.4 <km>"},
@@ -169,8 +165,7 @@ TEST_F(ElevationTool, ConvertsSamplesToKilometresFromLongitudeMinus180) {
   const std::vector<Case> cases = {
       {"LOLA-like: radii in metres from 0 east", "LSB_INTEGER", "16", "METER", "0.5", "1737400.",
        "0", 4, 0.0005},
-      {"big-endian heights from -180", "MSB_INTEGER", "16", "METER", "0.5", "0", "-180", 0,
-       0.0005},
+      {"big-endian heights from -180", "MSB_INTEGER", "16", "METER", "0.5", "0", "-180", 0, 0.0005},
       {"little-endian floats in km from 90 east", "PC_REAL", "32", "KILOMETER", "0.01", "0", "90",
        2, 0.01},
       {"big-endian float radii in km", "IEEE_REAL", "32", "KM", "0.01", "1737.4", "-90", 6, 0.01},
@@ -189,7 +184,8 @@ TEST_F(ElevationTool, ConvertsSamplesToKilometresFromLongitudeMinus180) {
     dem.set("WESTERNMOST_LONGITUDE", c.west);
     dem.set("EASTERNMOST_LONGITUDE", std::to_string(std::stoi(c.west) + 360));
     dem.write(folder);
-    const ToolRun run = runTool({(folder / "TEST.IMG").string(), (folder / "moon-height.bin").string()});
+    const ToolRun run =
+        runTool({(folder / "TEST.IMG").string(), (folder / "moon-height.bin").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -240,7 +236,8 @@ TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
     if (!c.withLabel) std::filesystem::remove(folder / "TEST.LBL");
     const auto inputs = folder.fileNames();
 
-    const ToolRun run = runTool({(folder / "TEST.IMG").string(), (folder / "moon-height.bin").string()});
+    const ToolRun run =
+        runTool({(folder / "TEST.IMG").string(), (folder / "moon-height.bin").string()});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -252,8 +249,9 @@ TEST_F(ElevationTool, TakesTheLabelFromTheCommandLine) {
   Dem dem;
   dem.write(folder_);
   std::filesystem::rename(folder_ / "TEST.LBL", folder_ / "described.txt");
-  const ToolRun run = runTool({"--label", (folder_ / "described.txt").string(),
-                           (folder_ / "TEST.IMG").string(), (folder_ / "moon-height.bin").string()});
+  const ToolRun run =
+      runTool({"--label", (folder_ / "described.txt").string(), (folder_ / "TEST.IMG").string(),
+               (folder_ / "moon-height.bin").string()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder_ / "moon-height.bin"));
 }
@@ -275,8 +273,8 @@ std::pair<double, double> position(const Map& map, std::size_t index) {
 }
 
 TEST_F(ElevationTool, ConvertsLolaGlobalModel) {
-  const ToolRun run = runTool({TAVRIN_SHARED_DATA "/lola/LDEM_4.IMG",
-                           (folder_ / "moon-height.bin").string()});
+  const ToolRun run =
+      runTool({TAVRIN_SHARED_DATA "/lola/LDEM_4.IMG", (folder_ / "moon-height.bin").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::filesystem::copy_file(TAVRIN_SHARED_DATA "/moon-albedo-4k.jpg", folder_ / "moon-albedo.jpg");
   const auto assets = loadAssets(folder_.path().string());
@@ -286,7 +284,8 @@ TEST_F(ElevationTool, ConvertsLolaGlobalModel) {
   EXPECT_EQ(map.height, 720);
 
   const auto byHeight = [](const Texel& a, const Texel& b) { return a.r < b.r; };
-  const auto [lowest, highest] = std::minmax_element(map.texels.begin(), map.texels.end(), byHeight);
+  const auto [lowest, highest] =
+      std::minmax_element(map.texels.begin(), map.texels.end(), byHeight);
   // The Moon's relief spans about 9 km below and 10.5 km above the 1737.4 km sphere.
   EXPECT_GT(lowest->r, -9.0f);
   EXPECT_LT(lowest->r, -8.5f);

@@ -28,7 +28,8 @@ void appendToBytes(void* context, void* data, int size) {
 }
 
 void appendLittleEndian(Bytes& bytes, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes.push_back(static_cast<unsigned char>(value >> shift));
 }
 
 }  // namespace
@@ -53,7 +54,8 @@ std::vector<std::string> TempFolder::fileNames() const {
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -87,7 +89,8 @@ Bytes heightFile(std::int32_t width, std::int32_t height, const std::vector<floa
   Bytes bytes;
   appendLittleEndian(bytes, std::bit_cast<std::uint32_t>(width));
   appendLittleEndian(bytes, std::bit_cast<std::uint32_t>(height));
-  for (const float sample : samples) appendLittleEndian(bytes, std::bit_cast<std::uint32_t>(sample));
+  for (const float sample : samples)
+    appendLittleEndian(bytes, std::bit_cast<std::uint32_t>(sample));
   return bytes;
 }
 

@@ -24,8 +24,8 @@ Map gridMap(std::int32_t width, std::int32_t height) {
   map.height = height;
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      map.texels.push_back({static_cast<float>(10 * y + x), static_cast<float>(x),
-                            static_cast<float>(y)});
+      map.texels.push_back(
+          {static_cast<float>(10 * y + x), static_cast<float>(x), static_cast<float>(y)});
     }
   }
   return map;

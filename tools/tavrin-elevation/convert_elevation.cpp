@@ -74,15 +74,18 @@ double sampleNumber(const unsigned char* bytes, const DemLayout& layout) {
 }
 
 void appendLittleEndian(Bytes& bytes, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes.push_back(static_cast<unsigned char>(value >> shift));
 }
 
 float heightKm(const Bytes& samples, const DemLayout& layout, std::int32_t line,
                std::int32_t column) {
-  const std::size_t index = static_cast<std::size_t>(line) * static_cast<std::size_t>(layout.samples) +
-                            static_cast<std::size_t>(column);
-  const double km = sampleNumber(&samples[index * layout.sampleBytes()], layout) *
-                        layout.kmPerNumber + layout.kmOffset;
+  const std::size_t index =
+      static_cast<std::size_t>(line) * static_cast<std::size_t>(layout.samples) +
+      static_cast<std::size_t>(column);
+  const double km =
+      sampleNumber(&samples[index * layout.sampleBytes()], layout) * layout.kmPerNumber +
+      layout.kmOffset;
   if (!std::isfinite(km) || std::fabs(km) > kMaxHeightKm) {
     std::ostringstream message;
     message << "the height at line " << line + 1 << ", sample " << column + 1 << " is " << km
@@ -95,13 +98,15 @@ float heightKm(const Bytes& samples, const DemLayout& layout, std::int32_t line,
 // Rows stay in order (north first); columns turn so that the first lies at longitude -180°.
 Bytes heightMapFile(const Bytes& samples, const DemLayout& layout) {
   Bytes file;
-  file.reserve(8 + 4 * static_cast<std::size_t>(layout.lines) * static_cast<std::size_t>(layout.samples));
+  file.reserve(8 + 4 * static_cast<std::size_t>(layout.lines) *
+                       static_cast<std::size_t>(layout.samples));
   appendLittleEndian(file, static_cast<std::uint32_t>(layout.samples));
   appendLittleEndian(file, static_cast<std::uint32_t>(layout.lines));
   for (std::int32_t line = 0; line < layout.lines; ++line) {
     for (std::int32_t x = 0; x < layout.samples; ++x) {
       const std::int32_t column = (x + layout.westColumn) % layout.samples;
-      appendLittleEndian(file, std::bit_cast<std::uint32_t>(heightKm(samples, layout, line, column)));
+      appendLittleEndian(file,
+                         std::bit_cast<std::uint32_t>(heightKm(samples, layout, line, column)));
     }
   }
   return file;

@@ -15,6 +15,7 @@ constexpr std::int32_t kMinLines = 2;
 constexpr std::int32_t kMaxLines = 8192;
 constexpr double kMaxHeightKm = 20;
 constexpr double kDegreeTolerance = 1e-6;
+constexpr double kColumnTolerance = 1e-6;
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -26,7 +27,8 @@ std::string shown(double number) {
 
 std::string required(const PdsLabel& label, const char* object, const char* key) {
   const auto value = label.find(object, key);
-  if (!value) fail(std::string("the label has no ") + key + (*object ? std::string(" in ") + object : ""));
+  if (!value)
+    fail(std::string("the label has no ") + key + (*object ? std::string(" in ") + object : ""));
   return *value;
 }
 
@@ -57,8 +59,8 @@ void readSampleType(const PdsLabel& label, DemLayout& layout) {
   const std::string type = upperCase(unquoted(required(label, "IMAGE", "SAMPLE_TYPE")));
   const double bits = requiredNumber(label, "IMAGE", "SAMPLE_BITS");
   const bool lsbInteger = type == "LSB_INTEGER" || type == "PC_INTEGER" || type == "VAX_INTEGER";
-  const bool msbInteger = type == "MSB_INTEGER" || type == "INTEGER" || type == "SUN_INTEGER" ||
-                          type == "MAC_INTEGER";
+  const bool msbInteger =
+      type == "MSB_INTEGER" || type == "INTEGER" || type == "SUN_INTEGER" || type == "MAC_INTEGER";
   const bool lsbReal = type == "PC_REAL";
   const bool msbReal = type == "IEEE_REAL" || type == "SUN_REAL" || type == "MAC_REAL";
   if ((lsbInteger || msbInteger) && bits == 16) {
@@ -76,8 +78,8 @@ double kilometresPer(const std::string& unit, const char* what) {
   if (unit == "METER" || unit == "METERS" || unit == "METRE" || unit == "METRES" || unit == "M") {
     return 0.001;
   }
-  if (unit == "KILOMETER" || unit == "KILOMETERS" || unit == "KILOMETRE" ||
-      unit == "KILOMETRES" || unit == "KM") {
+  if (unit == "KILOMETER" || unit == "KILOMETERS" || unit == "KILOMETRE" || unit == "KILOMETRES" ||
+      unit == "KM") {
     return 1;
   }
   fail(std::string("unsupported ") + what + " unit " + unit + " (metres or kilometres)");
@@ -136,7 +138,7 @@ void readLongitudes(const PdsLabel& label, DemLayout& layout) {
   const double shiftDegrees = std::fmod(std::fmod(-180 - west, 360) + 360, 360);
   const double shiftColumns = shiftDegrees / 360 * layout.samples;
   const double column = std::round(shiftColumns);
-  if (std::fabs(shiftColumns - column) > kDegreeTolerance * layout.samples) {
+  if (std::fabs(shiftColumns - column) > kColumnTolerance) {
     fail("longitude -180 does not fall on a column edge");
   }
   layout.westColumn = static_cast<std::int32_t>(column) % layout.samples;

@@ -19,7 +19,7 @@ struct DemLayout {
   std::uint64_t dataOffset = 0;  // bytes before the first sample in the image file
   double kmPerNumber = 0;        // height in km = number·kmPerNumber + kmOffset
   double kmOffset = 0;
-  std::int32_t westColumn = 0;   // the image column whose west edge lies at longitude -180°
+  std::int32_t westColumn = 0;  // the image column whose west edge lies at longitude -180°
 
   std::size_t sampleBytes() const { return type == SampleType::int16 ? 2 : 4; }
   std::uint64_t dataBytes() const {

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
   arguments.output = files[1];
 
   try {
-    const std::filesystem::path label = arguments.label ? *arguments.label : labelBeside(arguments.image);
+    const std::filesystem::path label =
+        arguments.label ? *arguments.label : labelBeside(arguments.image);
     tavrin::elevation::convertElevation(arguments.image, label, arguments.output);
   } catch (const std::exception& error) {
     std::cerr << "tavrin-elevation: " << error.what() << '\n';

@@ -44,7 +44,8 @@ void replaceFile(const std::filesystem::path& path, std::span<const unsigned cha
   TemporaryFile temporary(temporaryBeside(path));
   {
     std::ofstream file(temporary.path(), std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     file.close();
     if (!file) throw std::runtime_error("cannot write " + path.string());
   }
