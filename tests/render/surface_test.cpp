@@ -1,0 +1,294 @@
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/level_of_detail.h"
+#include "render/renderer.h"
+#include "render/scene.h"
+#include "support/near.h"
+
+namespace tavrin {
+namespace {
+
+using test::assetsOf;
+using test::coordinateMap;
+using test::expectNear;
+using test::mapOf;
+using test::near;
+using test::neutralSettings;
+using test::rendererOf;
+using test::uniformMap;
+
+constexpr double pi = std::numbers::pi;
+constexpr double fine = 1e-6;  // a footprint far below one texel: level 0
+constexpr double moonRadiusKm = 1737.4;
+
+double luminanceOf(V c) { return 0.2126 * c.x + 0.7152 * c.y + 0.0722 * c.z; }
+
+V onSphere(double x, double y) { return {x, y, std::sqrt(1 - x * x - y * y)}; }
+
+// New Moon lights the visible hemisphere by earthshine alone, (0.6·z + 0.4)·earthshine,
+// so the surface colour K can be read back exactly.
+Settings earthshineOnly() {
+  Settings s = neutralSettings();
+  s.phase = 0;
+  s.earthshine = 0.2;
+  return s;
+}
+
+TEST(Surface, MapCoordinatesOfTheOrientedSphere) {
+  struct Case {
+    V p;
+    double longitude, latitude, roll;
+    double u, v;
+  };
+  const double northRow = 0.5 / 32;
+  const std::vector<Case> cases{
+      {{0, 0, 1}, 0, 0, 0, 0.5, 0.5},           // disc centre
+      {{1, 0, 0}, 0, 0, 0, 0.75, 0.5},          // right limb: longitude +90°
+      {{-1, 0, 0}, 0, 0, 0, 0.25, 0.5},
+      {{0, 1, 0}, 0, 0, 0, 0.5, northRow},      // north pole: the first row
+      {{0, -1, 0}, 0, 0, 0, 0.5, 1 - northRow},
+      {{0, 0, 1}, 90, 0, 0, 0.75, 0.5},         // surface yaw
+      {{0, 0, 1}, 0, 30, 0, 0.5, 0.5 + 1.0 / 6},  // surface pitch
+      {{0, -1, 0}, 0, 0, 90, 0.75, 0.5},        // roll turns longitude +90° to the bottom
+  };
+  for (const Case& c : cases) {
+    Settings s = earthshineOnly();
+    s.longitude = c.longitude;
+    s.latitude = c.latitude;
+    s.surfaceRoll = c.roll;
+    const double light = (0.6 * c.p.z + 0.4) * 0.2;
+    const V k = rendererOf(s, assetsOf(coordinateMap())).surface(c.p, fine);
+    EXPECT_TRUE(near(k.x / light, c.u, 1e-9)) << c.p.x << " " << c.p.y << " " << c.longitude << c.latitude << c.roll;
+    EXPECT_TRUE(near(k.y / light, c.v, 1e-9)) << c.p.x << " " << c.p.y << " " << c.longitude << c.latitude << c.roll;
+  }
+}
+
+TEST(Surface, LevelOfDetailCountsTexelsPerFootprint) {
+  // 4096 texels around an equator of 2π·100 canonical units: at z = 1 a footprint of
+  // 2π·100/4096·8 covers 8 texels.
+  const double eightTexels = 2 * pi * 100 / 4096 * 8;
+  EXPECT_TRUE(near(levelOfDetail(4096, eightTexels, 1, 100), 3, 1e-12));
+  EXPECT_TRUE(near(levelOfDetail(4096, eightTexels, 0.5, 100), 4, 1e-12));   // foreshortened
+  EXPECT_TRUE(near(levelOfDetail(4096, eightTexels, 0.0, 100), levelOfDetail(4096, eightTexels, 0.12, 100), 0));
+  EXPECT_EQ(levelOfDetail(4096, eightTexels / 64, 1, 100), 0);  // finer than a texel
+  EXPECT_EQ(levelOfDetail(4096, 0, 1, 100), 0);
+  EXPECT_EQ(levelOfDetail(4096, std::numeric_limits<double>::quiet_NaN(), 1, 100), 0);
+  EXPECT_EQ(levelOfDetail(4096, 1, std::numeric_limits<double>::quiet_NaN(), 100), 0);
+}
+
+TEST(Surface, WideFootprintsSampleCoarserLevels) {
+  // White only in the four texels around the map centre: 1 at level 0, their share 4/32 at 1×1.
+  Map spot = mapOf(8, 4, [](int column, int row) {
+    const float value = (column == 3 || column == 4) && (row == 1 || row == 2) ? 1.0f : 0.0f;
+    return Texel{value, value, value};
+  });
+  spot.buildMips();
+  const Renderer r = rendererOf(neutralSettings(), assetsOf(std::move(spot)));
+  const V centre{0, 0, 1};
+  expectNear(r.surface(centre, fine), {1, 1, 1}, 1e-12);
+  expectNear(r.surface(centre, std::numeric_limits<double>::quiet_NaN()), {1, 1, 1}, 1e-12);
+  expectNear(r.surface(centre, 1e6), {0.125, 0.125, 0.125}, 1e-6);
+}
+
+TEST(Surface, SaturationAndContrast) {
+  const Texel albedo{0.5f, 0.25f, 0.125f};
+  const double y = luminanceOf({0.5, 0.25, 0.125});
+  const auto contrasted = [](double m, double contrast) {
+    return 0.18 * std::pow(std::max(m, 0.00001) / 0.18, contrast);
+  };
+  struct Case {
+    double saturation, contrast;
+    V expected;
+  };
+  const std::vector<Case> cases{
+      {0, 1, {y, y, y}},  // grey: the luminance in every channel
+      {1, 1, {0.5, 0.25, 0.125}},
+      {0, 2, {contrasted(y, 2), contrasted(y, 2), contrasted(y, 2)}},
+      {2, 0.5, {contrasted(1 - y, 0.5), contrasted(0.5 - y, 0.5), contrasted(0.25 - y, 0.5)}},  // blue floors
+  };
+  for (const Case& c : cases) {
+    Settings s = neutralSettings();
+    s.saturation = c.saturation;
+    s.contrast = c.contrast;
+    expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine), c.expected, 1e-12);
+  }
+  Settings s = neutralSettings();
+  s.saturation = 0;
+  expectNear(rendererOf(s, assetsOf(uniformMap({0, 0, 0}))).surface({0, 0, 1}, fine), {1e-5, 1e-5, 1e-5}, 1e-12);
+}
+
+TEST(Surface, DetailMovesAwayFromTheRawNeighbourMeanAndClampsAtZero) {
+  // On a uniform map the neighbours' mean is the raw albedo A, while grey saturation makes
+  // the graded colour the luminance Y: K = Y + k·(Y − A), k = (detail − 1)·0.65.
+  const Texel albedo{0.875f, 0.0625f, 0.0625f};
+  const V a{0.875, 0.0625, 0.0625};
+  const double y = luminanceOf(a);
+  struct Case {
+    double detail;
+    V expected;
+  };
+  const std::vector<Case> cases{
+      {0, {y - 0.65 * (y - a.x), y - 0.65 * (y - a.y), y - 0.65 * (y - a.z)}},
+      {2, {0, y + 0.65 * (y - a.y), y + 0.65 * (y - a.z)}},  // red would go negative
+      {1.5, {std::max(0.0, y + 0.325 * (y - a.x)), y + 0.325 * (y - a.y), y + 0.325 * (y - a.z)}},
+  };
+  for (const Case& c : cases) {
+    Settings s = neutralSettings();
+    s.saturation = 0;
+    s.detail = c.detail;
+    expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine), c.expected, 1e-12);
+  }
+}
+
+TEST(Surface, FullMoonCentreIsTheGradedAlbedo) {
+  Settings s = neutralSettings();
+  s.earthshine = 0.2;  // no earthshine at full Moon
+  s.atmosphere = 0.3;
+  s.altitude = 20;
+  s.warmth = 0.5;
+  s.tint = -0.4;
+  s.brightness = 1;
+  const Renderer r = rendererOf(s, assetsOf(uniformMap({0.5f, 0.25f, 0.125f})));
+  const V g{r.extinction.x * r.warmthGain.x * r.tintGain.x, r.extinction.y * r.warmthGain.y * r.tintGain.y,
+            r.extinction.z * r.warmthGain.z * r.tintGain.z};
+  expectNear(r.surface({0, 0, 1}, fine), {0.5 * g.x * 2, 0.25 * g.y * 2, 0.125 * g.z * 2}, 1e-12);
+}
+
+// Heights in kilometres falling toward +longitude: 170.5 km per texel of a 64-wide map.
+Map eastwardSlope() {
+  return mapOf(64, 32, [](int column, int) {
+    const auto h = static_cast<float>(-170.5 * column);
+    return Texel{h, h, h};
+  });
+}
+constexpr double eastSlope = -170.5 * 64 / (2 * pi * moonRadiusKm);  // km per km at the equator
+
+// Direct light of the Lambert/Lommel–Seeliger mix at first quarter (surge 0.72).
+double quarterLight(double incidence, double emission, double terminator) {
+  return (0.12 * incidence + 0.88 * 2 * incidence / std::max(incidence + emission, 0.015)) * terminator * 0.72;
+}
+
+TEST(Surface, SoftTerminatorOnTheSmoothSphere) {
+  Settings s = neutralSettings();
+  s.phase = 0.25;  // Sun toward +x
+  s.earthshine = 0.2;
+  const Renderer flat = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f})));
+  const double earthshine = 0.2 * std::pow(0.5, 1.3);
+  struct Case {
+    double sunCosine, terminator;
+  };
+  const std::vector<Case> cases{{0.004, 1}, {0.002, 0.84375}, {0.0, 0.5}, {-0.002, 0.15625}, {-0.004, 0}};
+  for (const Case& c : cases) {
+    const V p = onSphere(c.sunCosine, 0);
+    const double light = (0.6 * p.z + 0.4) * earthshine + quarterLight(std::max(c.sunCosine, 0.0), p.z, c.terminator);
+    EXPECT_TRUE(near(flat.surface(p, fine).x, 0.5 * light, 1e-9)) << c.sunCosine;
+  }
+
+  // A slope facing the Sun lights the terminator line itself at half strength, but nothing
+  // beyond it: relief never moves the terminator.
+  s.relief = 1;
+  s.earthshine = 0;
+  const Renderer tilted = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f}), eastwardSlope()));
+  const double norm = std::sqrt(1 + eastSlope * eastSlope);  // normal (−slope, 0, 1)/norm
+  EXPECT_TRUE(near(tilted.surface({0, 0, 1}, fine).x, 0.5 * quarterLight(-eastSlope / norm, 1 / norm, 0.5), 1e-9));
+  EXPECT_EQ(tilted.surface(onSphere(-0.004, 0), fine).x, 0);
+  EXPECT_GT(tilted.surface(onSphere(-0.003, 0), fine).x, 0);
+}
+
+TEST(Surface, ReliefBendsTheNormalOnlyWhereHeightsChange) {
+  // Flat heights under every surface angle, or zero relief over steep heights, shade as the
+  // smooth sphere: the normal is turned into the map's frame and back unchanged.
+  Settings s = neutralSettings();
+  s.phase = 0.3;
+  s.earthshine = 0.1;
+  s.longitude = 40;
+  s.latitude = -25;
+  s.surfaceRoll = 70;
+  const Renderer smooth = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f})));
+  s.relief = 3;
+  const Renderer flatHeights = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f})));
+  s.relief = 0;
+  const Renderer noRelief = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f}), eastwardSlope()));
+  for (const V p : {onSphere(0, 0), onSphere(0.5, 0.3), onSphere(-0.2, -0.7), onSphere(0.9, 0.1)}) {
+    expectNear(flatHeights.surface(p, fine), smooth.surface(p, fine), 1e-12);
+    expectNear(noRelief.surface(p, fine), smooth.surface(p, fine), 1e-12);
+  }
+}
+
+TEST(Surface, WithoutElevationHeightsAreSixTimesAlbedoLuminance) {
+  const auto grey = [](int column, int row) {
+    const auto g = static_cast<float>(0.1 + 30 * column / 64.0 + 10 * row / 32.0);
+    return Texel{g, 0.9f * g, 0.8f * g};
+  };
+  const auto height = [&](int column, int row) {
+    const Texel t = grey(column, row);
+    const auto h = static_cast<float>(6 * luminanceOf({t.r, t.g, t.b}));
+    return Texel{h, h, h};
+  };
+  Settings s = neutralSettings();
+  s.phase = 0.3;
+  s.relief = 2;
+  s.longitude = 10;
+  const Renderer fromAlbedo = rendererOf(s, assetsOf(mapOf(64, 32, grey)));
+  const Renderer fromHeights = rendererOf(s, assetsOf(mapOf(64, 32, grey), mapOf(64, 32, height)));
+  s.relief = 0;
+  const Renderer smooth = rendererOf(s, assetsOf(mapOf(64, 32, grey)));
+  for (const V p : {onSphere(0.3, 0.2), onSphere(0.6, -0.4)}) {
+    expectNear(fromAlbedo.surface(p, fine), fromHeights.surface(p, fine), 1e-6);
+    EXPECT_FALSE(near(fromAlbedo.surface(p, fine).x, smooth.surface(p, fine).x, 1e-3));
+  }
+}
+
+TEST(Surface, LunarEclipseShadow) {
+  const Texel albedo{0.5f, 0.25f, 0.125f};
+  const V k{0.5, 0.25, 0.125};
+  Settings s = neutralSettings();
+  s.event = 1;
+  s.bloodBrightness = 0.4;
+  s.shadowOffset = 0;
+  s.eclipseProgress = 0.5;
+
+  // On the shadow axis only the refracted light remains: 0.4 · 0.65 · K ⊙ U.
+  s.bloodRedness = 1;
+  expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine),
+             {0.26 * k.x, 0.26 * k.y * 0.075, 0.26 * k.z * 0.015}, 1e-12);
+  s.bloodRedness = 0;
+  expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine),
+             {0.26 * k.x * 0.65, 0.26 * k.y * 0.32, 0.26 * k.z * 0.17}, 1e-12);
+
+  // In the penumbra: radius 1, width 0.5, d = 0.9.
+  s.bloodRedness = 0.5;
+  s.shadowRadius = 1;
+  s.penumbra = 0.5;
+  const V p = onSphere(0.9, 0);
+  const double a = (0.9 - (1 - 0.35 * 0.5)) / (1.35 * 0.5);
+  const double sunlit = (3 - 2 * a) * a * a;
+  const double glow = 0.4 * (1.25 - 0.6 * 0.1) * (0.7 + 0.3 * p.z);
+  const V u{0.5 * 1 + 0.5 * 0.65, 0.5 * 0.075 + 0.5 * 0.32, 0.5 * 0.015 + 0.5 * 0.17};
+  const double light = 0.12 * p.z + 0.88;  // full Moon: incidence = emission = z
+  expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface(p, fine),
+             {sunlit * light * k.x + (1 - sunlit) * glow * k.x * u.x, sunlit * light * k.y + (1 - sunlit) * glow * k.y * u.y,
+              sunlit * light * k.z + (1 - sunlit) * glow * k.z * u.z},
+             1e-12);
+
+  // Before first contact and after last the Moon is a plain full Moon.
+  Settings moon = neutralSettings();
+  const Renderer full = rendererOf(moon, assetsOf(coordinateMap()));
+  for (const double progress : {0.0, 1.0}) {
+    s.eclipseProgress = progress;
+    s.shadowRadius = 2.5;
+    s.penumbra = 1;
+    const Renderer unshaded = rendererOf(s, assetsOf(coordinateMap()));
+    for (const V q : {onSphere(0, 0), onSphere(0.95, 0.1), onSphere(-0.95, -0.2)}) {
+      EXPECT_EQ(unshaded.surface(q, fine), full.surface(q, fine)) << progress;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
