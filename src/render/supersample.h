@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "render/pixel.h"
+#include "render/renderer.h"
+
+namespace tavrin {
+
+// Rows per chunk of every rasterising loop.
+inline constexpr std::uint64_t rowsPerChunk = 4;
+
+// The poll of every rasterising loop: the render's abort check, when there is one.
+inline auto abortPoll(const std::function<void()>& abort) {
+  return [&abort] {
+    if (abort) abort();
+  };
+}
+
+// Averages the n × n lattice of Renderer::pixel samples of every pixel of the rectangle
+// with origin (x0, y0) into out, rows in parallel; bounds are the caller's to check.
+// The origin is wide because padding may push it past the range of the window's grid.
+void supersample(const Renderer& renderer, std::int64_t x0, std::int64_t y0, std::int32_t width,
+                 std::int32_t height, Pixel* out, const std::function<void()>& abort);
+
+}  // namespace tavrin
