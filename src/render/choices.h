@@ -3,9 +3,9 @@
 // Option indices of the choice controls the renderer branches on, as held in Settings.
 namespace tavrin::choice {
 
-inline constexpr double lunarEclipse = 1;  // event
-inline constexpr double solarEclipse = 2;  // event
+inline constexpr double lunarEclipse = 1;       // event
+inline constexpr double solarEclipse = 2;       // event
 inline constexpr double cameraFieldOfView = 1;  // sizing
-inline constexpr double generatedSky = 2;  // output
+inline constexpr double generatedSky = 2;       // output
 
 }  // namespace tavrin::choice

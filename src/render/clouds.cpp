@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint32_t columnPrime = 73856093u;
 constexpr std::uint32_t rowPrime = 19349663u;
 constexpr double largestHash = 4294967295.0;
-constexpr double wrap = 4294967296.0;  // 2^32
+constexpr double wrap = 4294967296.0;                 // 2^32
 constexpr double int64Range = 9223372036854775808.0;  // 2^63
 constexpr int octaves = 5;
 
@@ -31,7 +31,9 @@ double cellOffset(double coordinate, double cell) {
 }
 
 // Value of lattice corner (i, j), given the corner indices already multiplied by their primes.
-double cornerValue(std::uint32_t column, std::uint32_t row) { return latticeHash(column ^ row) / largestHash; }
+double cornerValue(std::uint32_t column, std::uint32_t row) {
+  return latticeHash(column ^ row) / largestHash;
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ double cloudNoise(double x, double y) {
 double cloudDensity(const Renderer& r, double x, double y) {
   const Settings& s = r.settings;
   const Frame& f = r.frame;
-  const double noiseX = 3.0 * s.cloudScale * (x - f.left) / f.height + f.seconds * s.cloudSpeed * f.width / f.height;
+  const double noiseX =
+      3.0 * s.cloudScale * (x - f.left) / f.height + f.seconds * s.cloudSpeed * f.width / f.height;
   const double noiseY = 3.0 * s.cloudScale * (y - f.bottom) / f.height;
   const double lo = 0.66 - 0.45 * s.clouds;
   const double hi = lo + 0.2 * s.cloudSoftness;

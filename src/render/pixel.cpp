@@ -61,7 +61,8 @@ Layer litMoon(const Renderer& r, const DiscPoint& at, double c, double footprint
   }
   const double h = glow(r, at);
   const V e = r.extinction;
-  layer.colour = layer.colour + V{(1.0 - c) * 0.9 * e.x * h, (1.0 - c) * 0.94 * e.y * h, (1.0 - c) * e.z * h};
+  layer.colour =
+      layer.colour + V{(1.0 - c) * 0.9 * e.x * h, (1.0 - c) * 0.94 * e.y * h, (1.0 - c) * e.z * h};
   layer.alpha += (1.0 - c) * std::min(std::max(0.3 * h, 0.0), 0.5);
   return layer;
 }
@@ -70,7 +71,8 @@ Layer widened(const Pixel& p) { return {{p.r, p.g, p.b}, p.a}; }
 
 // Colour of the lit clouds of the generated sky, before the sky grade.
 V cloudColour(double dl) {
-  return {0.55 * dl + 0.012 * (1.0 - dl), 0.58 * dl + 0.017 * (1.0 - dl), 0.63 * dl + 0.028 * (1.0 - dl)};
+  return {0.55 * dl + 0.012 * (1.0 - dl), 0.58 * dl + 0.017 * (1.0 - dl),
+          0.63 * dl + 0.028 * (1.0 - dl)};
 }
 
 }  // namespace
@@ -80,7 +82,8 @@ Pixel Renderer::pixel(double x, double y, double footprint, const V* sky) const 
   const double w = std::max(footprint / discRadius, narrowestEdge);
   const double c = coverage(at.r, w);
   const bool solar = settings.event == choice::solarEclipse;
-  Layer layer = solar ? widened(eclipsedSun(*this, at.x, at.y, w, c)) : litMoon(*this, at, c, footprint);
+  Layer layer =
+      solar ? widened(eclipsedSun(*this, at.x, at.y, w, c)) : litMoon(*this, at, c, footprint);
 
   const bool cloudy = settings.clouds > 0;
   const double density = cloudy ? cloudDensity(*this, x, y) : 0.0;

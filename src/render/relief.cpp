@@ -18,7 +18,9 @@ double height(const Assets& maps, double u, double v) {
   return albedoHeightScale * luminance(maps.albedo.sample(u, v, 0.0));
 }
 
-const Map& heightMap(const Assets& maps) { return maps.hasElevation ? maps.elevation : maps.albedo; }
+const Map& heightMap(const Assets& maps) {
+  return maps.hasElevation ? maps.elevation : maps.albedo;
+}
 
 // Dimensionless slopes (km per km) along increasing longitude and increasing latitude.
 struct Slope {
@@ -32,14 +34,18 @@ Slope slope(const Assets& maps, const Selenographic& at) {
   const double dv = 1.0 / heights.height;
   const double u = mapU(at);
   const double v = mapV(at);
-  const double east = (height(maps, u + du, v) - height(maps, u - du, v)) /
-                      (2.0 * du * (2.0 * pi) * moonRadiusKm * std::max(std::cos(at.latitude), 0.08));
-  const double north = (height(maps, u, v - dv) - height(maps, u, v + dv)) / (2.0 * dv * pi * moonRadiusKm);
+  const double east =
+      (height(maps, u + du, v) - height(maps, u - du, v)) /
+      (2.0 * du * (2.0 * pi) * moonRadiusKm * std::max(std::cos(at.latitude), 0.08));
+  const double north =
+      (height(maps, u, v - dv) - height(maps, u, v + dv)) / (2.0 * dv * pi * moonRadiusKm);
   return {east, north};
 }
 
 // Unit tangent toward increasing longitude, in the map's frame.
-V eastTangent(const Selenographic& at) { return {std::cos(at.longitude), 0.0, -std::sin(at.longitude)}; }
+V eastTangent(const Selenographic& at) {
+  return {std::cos(at.longitude), 0.0, -std::sin(at.longitude)};
+}
 
 // Unit tangent toward increasing latitude, in the map's frame.
 V northTangent(const Selenographic& at) {
@@ -54,7 +60,8 @@ V normalised(V n) { return (1.0 / std::sqrt(std::max(dot(n, n), 1e-20))) * n; }
 
 V reliefNormal(const Renderer& r, const Selenographic& at) {
   const Slope s = slope(*r.assets, at);
-  const V bent = at.point - r.settings.relief * (s.east * eastTangent(at) + s.north * northTangent(at));
+  const V bent =
+      at.point - r.settings.relief * (s.east * eastTangent(at) + s.north * northTangent(at));
   return moonSpace(r, normalised(bent));
 }
 

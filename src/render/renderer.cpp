@@ -20,7 +20,8 @@ constexpr double largestFrameValue = 1e10;
 // A map that can be sampled: texels for every cell of a non-empty grid.
 bool hasTexels(const Map& map) {
   return map.width > 0 && map.height > 0 && !map.texels.empty() &&
-         map.texels.size() == static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+         map.texels.size() ==
+             static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
 }
 
 void requireSurfaceMap(const Assets* maps) {
@@ -30,12 +31,13 @@ void requireSurfaceMap(const Assets* maps) {
 }
 
 void requireFrame(const Frame& f) {
-  const std::array values{f.left, f.bottom, f.width, f.height, f.renderScaleX, f.renderScaleY,
-                          f.pixelAspect, f.seconds};
+  const std::array values{f.left,         f.bottom,       f.width,       f.height,
+                          f.renderScaleX, f.renderScaleY, f.pixelAspect, f.seconds};
   for (const double value : values) {
     if (!(std::fabs(value) <= largestFrameValue)) throw std::invalid_argument("Invalid frame");
   }
-  if (f.width <= 0 || f.height <= 0 || f.renderScaleX <= 0 || f.renderScaleY <= 0 || f.pixelAspect <= 0) {
+  if (f.width <= 0 || f.height <= 0 || f.renderScaleX <= 0 || f.renderScaleY <= 0 ||
+      f.pixelAspect <= 0) {
     throw std::invalid_argument("Invalid frame geometry");
   }
 }
@@ -76,7 +78,9 @@ Settings animated(Settings controls, const Frame& placement, const Assets* maps)
   return s;
 }
 
-double phaseAngle(const Settings& s, const Frame& f) { return 2.0 * pi * effectivePhase(s, animationTime(s, f)); }
+double phaseAngle(const Settings& s, const Frame& f) {
+  return 2.0 * pi * effectivePhase(s, animationTime(s, f));
+}
 
 V sunDirection(const Settings& s, const Frame& f) {
   const double phi = phaseAngle(s, f);
@@ -120,7 +124,9 @@ V skyWarmthGain(const Settings& s) {
   return {std::exp(0.35 * w), std::exp(-0.05 * w), std::exp(-0.45 * w)};
 }
 
-double oppositionSurge(double phi) { return 0.72 + 0.28 * std::pow(std::max(-std::cos(phi), 0.0), 10.0); }
+double oppositionSurge(double phi) {
+  return 0.72 + 0.28 * std::pow(std::max(-std::cos(phi), 0.0), 10.0);
+}
 
 double earthshineLevel(const Settings& s, double phi) {
   return s.earthshine * std::pow((std::cos(phi) + 1.0) / 2.0, 1.3);

@@ -21,7 +21,9 @@ struct Turned {
   double a;
   double b;
 };
-inline Turned turned(double a, double b, double c, double s) { return {a * c - b * s, a * s + b * c}; }
+inline Turned turned(double a, double b, double c, double s) {
+  return {a * c - b * s, a * s + b * c};
+}
 
 // Moon space to the map's frame: roll, then latitude, then longitude.
 inline Selenographic selenographic(const Renderer& r, V p) {

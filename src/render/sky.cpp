@@ -17,8 +17,8 @@ struct SkyChannel {
   double twilightBand;
 
   double at(double a, double e, double d, double k) const {
-    return (dayHorizon * a + dayZenith * (1.0 - a)) * d + (nightHorizon * a + nightZenith * (1.0 - a)) * (1.0 - d) +
-           twilightBand * e * k;
+    return (dayHorizon * a + dayZenith * (1.0 - a)) * d +
+           (nightHorizon * a + nightZenith * (1.0 - a)) * (1.0 - d) + twilightBand * e * k;
   }
 };
 

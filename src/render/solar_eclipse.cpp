@@ -33,7 +33,9 @@ SunPoint sunPoint(const Settings& s, double mx, double my) {
 }
 
 // Antialiased cover of the Sun's disc, with the same ramp width as the Moon's edge.
-double sunCover(const SunPoint& at, double w) { return 1.0 - smoothstep((at.rho - (1.0 - w / 2.0)) / w); }
+double sunCover(const SunPoint& at, double w) {
+  return 1.0 - smoothstep((at.rho - (1.0 - w / 2.0)) / w);
+}
 
 // Limb-darkened brightness of the photosphere.
 double photosphere(const Renderer& r, const SunPoint& at, double cover) {
@@ -60,13 +62,15 @@ double streamers(const Settings& s, const SunPoint& at) {
   const double a2 = std::cos(0.7 * std::sin(8.0 * theta) + 23.0 * theta);
   const double a3 = std::sin(61.0 * theta);
   const double a4 = std::sin(0.5 * std::sin(11.0 * theta) + 91.0 * theta);
-  return std::exp(-k / ((0.5 * s1 + 0.12) * s.coronaLength + 0.08)) * 0.055 * (0.65 + 0.18 * a1 + 0.08 * a2 + 0.04 * a3) +
+  return std::exp(-k / ((0.5 * s1 + 0.12) * s.coronaLength + 0.08)) * 0.055 *
+             (0.65 + 0.18 * a1 + 0.08 * a2 + 0.04 * a3) +
          0.8 * std::pow(26.0 * k + 1.0, -2.1) * (0.94 + 0.06 * a4);
 }
 
 double corona(const Renderer& r, const SunPoint& at) {
   const Settings& s = r.settings;
-  return smoothstep((at.rho - 0.985) / (1.02 - 0.985)) * r.exposure * alignment(s) * streamers(s, at) * s.corona;
+  return smoothstep((at.rho - 0.985) / (1.02 - 0.985)) * r.exposure * alignment(s) *
+         streamers(s, at) * s.corona;
 }
 
 // The Sun layer, stored as floats.
@@ -75,8 +79,10 @@ Pixel sunLayer(const Renderer& r, const SunPoint& at, double w) {
   const double i = photosphere(r, at, sigma);
   const double q = corona(r, at);
   const double qa = std::min(std::max(0.7 * q, 0.0), 0.7);
-  return {static_cast<float>(1.45 * i + 0.82 * q * (1.0 - sigma)), static_cast<float>(1.3 * i + 0.9 * q * (1.0 - sigma)),
-          static_cast<float>(1.02 * i + q * (1.0 - sigma)), static_cast<float>(sigma + qa * (1.0 - sigma))};
+  return {static_cast<float>(1.45 * i + 0.82 * q * (1.0 - sigma)),
+          static_cast<float>(1.3 * i + 0.9 * q * (1.0 - sigma)),
+          static_cast<float>(1.02 * i + q * (1.0 - sigma)),
+          static_cast<float>(sigma + qa * (1.0 - sigma))};
 }
 
 }  // namespace
@@ -84,8 +90,8 @@ Pixel sunLayer(const Renderer& r, const SunPoint& at, double w) {
 Pixel eclipsedSun(const Renderer& r, double mx, double my, double w, double c) {
   const Pixel sun = sunLayer(r, sunPoint(r.settings, mx, my), w);
   const double t = 1.0 - std::clamp(c, 0.0, 1.0);  // the black Moon's transmittance
-  return {static_cast<float>(sun.r * t), static_cast<float>(sun.g * t), static_cast<float>(sun.b * t),
-          static_cast<float>(c + t * sun.a)};
+  return {static_cast<float>(sun.r * t), static_cast<float>(sun.g * t),
+          static_cast<float>(sun.b * t), static_cast<float>(c + t * sun.a)};
 }
 
 }  // namespace tavrin

@@ -42,7 +42,8 @@ V Renderer::surface(V p, double footprint) const {
   const V colour = surfaceColour(settings, assets->albedo, mapU(at), mapV(at), lod);
   const V normal = settings.relief > 0 ? reliefNormal(*this, at) : p;
   const V lit = (earthshine(*this, p) + directLight(*this, normal, p)) * colour;
-  const V shaded = settings.event == choice::lunarEclipse ? umbralShade(settings, p, lit, colour) : lit;
+  const V shaded =
+      settings.event == choice::lunarEclipse ? umbralShade(settings, p, lit, colour) : lit;
   return frameGrade(*this, shaded);
 }
 

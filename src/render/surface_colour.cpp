@@ -9,7 +9,7 @@
 namespace tavrin {
 namespace {
 
-constexpr double midGrey = 0.18;        // pivot of the contrast control
+constexpr double midGrey = 0.18;         // pivot of the contrast control
 constexpr double darkestTone = 0.00001;  // keeps the contrast power finite
 constexpr double detailOffset = 0.001;   // map units between a sample and its neighbours
 
@@ -26,7 +26,9 @@ V neighbourSum(const Map& albedo, double u, double v, double lod) {
 }
 
 // Detail below 1 softens toward the neighbours' mean, above 1 sharpens away from it.
-double detailed(double channel, double neighbourMean, double k) { return channel + k * (channel - neighbourMean); }
+double detailed(double channel, double neighbourMean, double k) {
+  return channel + k * (channel - neighbourMean);
+}
 
 }  // namespace
 

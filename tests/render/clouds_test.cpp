@@ -1,11 +1,11 @@
 #include "render/clouds.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/near.h"
 
@@ -22,7 +22,11 @@ TEST(CloudNoise, LatticeHashValues) {
     std::uint32_t in, out;
   };
   const std::vector<Case> cases{
-      {0, 0}, {1, 1753845952u}, {73856093u, 2639952589u}, {19349663u, 676973600u}, {0xffffffffu, 1734902346u},
+      {0, 0},
+      {1, 1753845952u},
+      {73856093u, 2639952589u},
+      {19349663u, 676973600u},
+      {0xffffffffu, 1734902346u},
   };
   for (const Case& c : cases) EXPECT_EQ(latticeHash(c.in), c.out) << c.in;
 }
@@ -48,7 +52,8 @@ TEST(CloudNoise, LatticeWrapsModulo2To32AtAnyMagnitude) {
   EXPECT_EQ(valueNoise(3e9 + 0.5, 1.5), valueNoise(3e9 + 0.5 - twoTo32, 1.5));
   EXPECT_EQ(valueNoise(5 * twoTo32 + 0.25, 0.75), valueNoise(0.25, 0.75));
   EXPECT_EQ(valueNoise(0.25, -7 * twoTo32 + 0.75), valueNoise(0.25, 0.75));
-  EXPECT_EQ(valueNoise(1e20, 0.5), valueNoise(std::fmod(1e20, twoTo32), 0.5));  // past the 64-bit range
+  EXPECT_EQ(valueNoise(1e20, 0.5),
+            valueNoise(std::fmod(1e20, twoTo32), 0.5));  // past the 64-bit range
 
   // Continuous across the 32-bit boundaries.
   for (const double edge : {twoTo31, -twoTo31, twoTo32}) {

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "render/renderer.h"
 #include "render/scene.h"
@@ -33,7 +33,9 @@ constexpr double fine = 1e-3;  // footprint: an edge ramp of 8e-6 Moon radii
 struct At {
   double x, y;
 };
-At at(double r, double a = 0) { return {cx + radius * r * std::cos(a), cy + radius * r * std::sin(a)}; }
+At at(double r, double a = 0) {
+  return {cx + radius * r * std::cos(a), cy + radius * r * std::sin(a)};
+}
 // Canonical position of the disc coordinates (mx, my), in Moon radii, of an unrotated disc.
 At moonPoint(double mx, double my) { return {cx + radius * mx, cy + radius * my}; }
 
@@ -57,7 +59,8 @@ TEST(Pixel, DiscCentreIsTheSurfaceAtFullCoverage) {
   s.rotation = 30;
   const Renderer r = rendererOf(s, assetsOf(coordinateMap()));
   const V k = r.surface({0, 0, 1}, fine);
-  const Pixel expected{static_cast<float>(k.x * 0.6), static_cast<float>(k.y * 0.6), static_cast<float>(k.z * 0.6), 0.6f};
+  const Pixel expected{static_cast<float>(k.x * 0.6), static_cast<float>(k.y * 0.6),
+                       static_cast<float>(k.z * 0.6), 0.6f};
   EXPECT_EQ(sample(r, at(0)), expected);
 }
 
@@ -69,10 +72,12 @@ TEST(Pixel, CoverageIsASmoothRampOneFootprintWideOnTheLimb) {
   struct Case {
     double r, alpha;
   };
-  const std::vector<Case> cases{{1, 0.5}, {0.96, 1}, {1.04, 0}, {0.98, 1 - 0.15625}, {1.02, 0.15625}};
+  const std::vector<Case> cases{
+      {1, 0.5}, {0.96, 1}, {1.04, 0}, {0.98, 1 - 0.15625}, {1.02, 0.15625}};
   for (const Case& c : cases) {
     for (const double angle : {0.0, 1.0, 2.5, 4.0}) {
-      EXPECT_TRUE(near(sample(r, at(c.r, angle), footprint).a, c.alpha, 1e-6)) << c.r << " " << angle;
+      EXPECT_TRUE(near(sample(r, at(c.r, angle), footprint).a, c.alpha, 1e-6))
+          << c.r << " " << angle;
     }
   }
 }
@@ -92,7 +97,8 @@ TEST(Pixel, NothingFarOutsideWithoutGlowAndClouds) {
       s.event = event;
       s.output = output;
       const Renderer r = rendererOf(s, grey());
-      for (const double distance : {1.5, 5.0, 40.0}) EXPECT_EQ(sample(r, at(distance, 0.7)), Pixel{}) << distance;
+      for (const double distance : {1.5, 5.0, 40.0})
+        EXPECT_EQ(sample(r, at(distance, 0.7)), Pixel{}) << distance;
     }
   }
 }
@@ -106,7 +112,8 @@ TEST(Pixel, GlowAlphaStaysAtOrBelowOneHalfAndVanishesAtNewMoon) {
   const Renderer bright = rendererOf(s, grey());
   double highest = 0;
   for (double distance = 1.001; distance < 6; distance += 0.05) {
-    for (double angle = 0; angle < 2 * pi; angle += 0.3) highest = std::max(highest, double{sample(bright, at(distance, angle)).a});
+    for (double angle = 0; angle < 2 * pi; angle += 0.3)
+      highest = std::max(highest, double{sample(bright, at(distance, angle)).a});
   }
   EXPECT_EQ(highest, 0.5);
 
@@ -155,8 +162,9 @@ TEST(Pixel, AnnularEclipseLeavesARingOfPhotosphereAndAFaintCorona) {
   EXPECT_EQ(sample(annular, at(0)), (Pixel{0, 0, 0, 1}));
   const double rho = 1.05 / 1.1;
   const double sun = 0.36 + 0.64 * std::sqrt(1 - rho * rho);
-  expectPixel(sample(annular, at(1.05, 0.5)), {static_cast<float>(1.45 * sun), static_cast<float>(1.3 * sun),
-                                                static_cast<float>(1.02 * sun), 1},
+  expectPixel(sample(annular, at(1.05, 0.5)),
+              {static_cast<float>(1.45 * sun), static_cast<float>(1.3 * sun),
+               static_cast<float>(1.02 * sun), 1},
               1e-6);
 
   // At the same place relative to the Sun (same distance in Sun radii and angle) the corona
@@ -169,7 +177,8 @@ TEST(Pixel, AnnularEclipseLeavesARingOfPhotosphereAndAFaintCorona) {
     const double a = 0.8;
     const Pixel reference = sample(total, at(sunRadii * 0.96, a));
     const Pixel faint = sample(annular, at(sunRadii * 1.1, a));
-    const Pixel offAxis = sample(far, moonPoint(sunRadii * 0.96 * std::cos(a), 1 + sunRadii * 0.96 * std::sin(a)));
+    const Pixel offAxis =
+        sample(far, moonPoint(sunRadii * 0.96 * std::cos(a), 1 + sunRadii * 0.96 * std::sin(a)));
     EXPECT_TRUE(near(faint.b / reference.b, 0.015, 1e-5)) << sunRadii;
     EXPECT_TRUE(near(offAxis.b / reference.b, 0.015, 1e-5)) << sunRadii;
   }
@@ -251,7 +260,8 @@ TEST(Pixel, GeneratedSkyAlphaIsTheOpacity) {
       s.opacity = 0.7;
       const Renderer r = rendererOf(s, grey());
       for (const double distance : {0.0, 0.5, 1.0, 1.3, 3.0, 30.0}) {
-        EXPECT_EQ(sample(r, at(distance, 0.4)).a, 0.7f) << event << " " << clouds << " " << distance;
+        EXPECT_EQ(sample(r, at(distance, 0.4)).a, 0.7f)
+            << event << " " << clouds << " " << distance;
       }
     }
   }
@@ -265,8 +275,9 @@ TEST(Pixel, GeneratedSkyIsAddedToTheMoonAndHiddenByTheEclipsedSun) {
   const Renderer moon = rendererOf(s, grey());
   expectPixel(sample(moon, at(3), fine, &sky), {0.05f, 0.1f, 0.15f, 0.5f}, 1e-6);
   const V below = moon.background(0, 0);
-  expectPixel(moon.pixel(cx, 0, fine, nullptr), {static_cast<float>(below.x * 0.5), static_cast<float>(below.y * 0.5),
-                                                  static_cast<float>(below.z * 0.5), 0.5f},
+  expectPixel(moon.pixel(cx, 0, fine, nullptr),
+              {static_cast<float>(below.x * 0.5), static_cast<float>(below.y * 0.5),
+               static_cast<float>(below.z * 0.5), 0.5f},
               1e-6);
   const V k = moon.surface({0, 0, 1}, fine);
   expectPixel(sample(moon, at(0), fine, &sky),
@@ -280,7 +291,8 @@ TEST(Pixel, GeneratedSkyIsAddedToTheMoonAndHiddenByTheEclipsedSun) {
   EXPECT_EQ(sample(eclipse, at(0), fine, &sky), (Pixel{0, 0, 0, 1}));
   const Pixel corona = rendererOf(solarEclipse(0.96), grey()).pixel(cx + 200, cy, fine, nullptr);
   expectPixel(sample(eclipse, at(200 / radius), fine, &sky),
-              {static_cast<float>(corona.r + (1 - corona.a) * 0.1), static_cast<float>(corona.g + (1 - corona.a) * 0.2),
+              {static_cast<float>(corona.r + (1 - corona.a) * 0.1),
+               static_cast<float>(corona.g + (1 - corona.a) * 0.2),
                static_cast<float>(corona.b + (1 - corona.a) * 0.3), 1},
               1e-6);
 }
@@ -296,9 +308,9 @@ TEST(Pixel, BackgroundRunsFromHorizonAtTheBottomToZenithAtTheTop) {
   const V nightHorizon{0.004, 0.009, 0.022};
   const V nightZenith{0.0007, 0.0015, 0.004};
   const std::vector<Case> cases{
-      {12, 0, dayHorizon, nightHorizon, 1},    {12, -300, dayHorizon, nightHorizon, 1},
-      {12, 1000, dayZenith, nightZenith, 0},   {12, 5000, dayZenith, nightZenith, 0},
-      {6, 0, dayHorizon, nightHorizon, 1},     {0, 1000, dayZenith, nightZenith, 0},
+      {12, 0, dayHorizon, nightHorizon, 1},  {12, -300, dayHorizon, nightHorizon, 1},
+      {12, 1000, dayZenith, nightZenith, 0}, {12, 5000, dayZenith, nightZenith, 0},
+      {6, 0, dayHorizon, nightHorizon, 1},   {0, 1000, dayZenith, nightZenith, 0},
   };
   for (const Case& c : cases) {
     Settings s = neutralSettings();
@@ -306,7 +318,8 @@ TEST(Pixel, BackgroundRunsFromHorizonAtTheBottomToZenithAtTheTop) {
     const Renderer r = rendererOf(s, grey());
     const double d = r.daylight;
     const double k = r.twilight * c.band;
-    const V expected{c.day.x * d + c.night.x * (1 - d) + 0.16 * k, c.day.y * d + c.night.y * (1 - d) + 0.038 * k,
+    const V expected{c.day.x * d + c.night.x * (1 - d) + 0.16 * k,
+                     c.day.y * d + c.night.y * (1 - d) + 0.038 * k,
                      c.day.z * d + c.night.z * (1 - d) + 0.012 * k};
     expectNear(r.background(123, c.y), expected, 1e-12);
   }
@@ -322,7 +335,8 @@ TEST(Pixel, BackgroundRunsFromHorizonAtTheBottomToZenithAtTheTop) {
   const double k = r.twilight;
   const V g = r.skyWarmthGain;
   expectNear(r.background(0, 500),
-             {2 * g.x * (0.29 * a + 0.042 * (1 - a) + 0.16 * e * k), 2 * g.y * (0.42 * a + 0.2 * (1 - a) + 0.038 * e * k),
+             {2 * g.x * (0.29 * a + 0.042 * (1 - a) + 0.16 * e * k),
+              2 * g.y * (0.42 * a + 0.2 * (1 - a) + 0.038 * e * k),
               2 * g.z * (0.55 * a + 0.48 * (1 - a) + 0.012 * e * k)},
              1e-12);
   expectNear(r.gradeSky({1, 1, 1}), {2 * g.x, 2 * g.y, 2 * g.z}, 1e-15);

@@ -1,13 +1,13 @@
 #include "render/renderer.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "render/scene.h"
 #include "support/near.h"
@@ -136,7 +136,8 @@ TEST(RendererSetup, GlowDimsOnlyNearMaximumLunarEclipse) {
     Settings s = neutralSettings();
     s.event = c.event;
     s.eclipseProgress = c.progress;
-    EXPECT_TRUE(near(rendererAt(s).eclipseGlowFactor, c.expected, tol)) << c.event << " " << c.progress;
+    EXPECT_TRUE(near(rendererAt(s).eclipseGlowFactor, c.expected, tol))
+        << c.event << " " << c.progress;
   }
 }
 
@@ -176,10 +177,8 @@ TEST(RendererSetup, DaylightAndTwilightFollowTheTimeOfDay) {
     double hour, daylight, twilight;
   };
   const std::vector<Case> cases{
-      {0, 0, std::exp(-(0.98 / 0.22) * (0.98 / 0.22))},
-      {6, dawnDaylight, dawnTwilight},
-      {12, 1, std::exp(-(1.02 / 0.22) * (1.02 / 0.22))},
-      {18, dawnDaylight, dawnTwilight},
+      {0, 0, std::exp(-(0.98 / 0.22) * (0.98 / 0.22))},  {6, dawnDaylight, dawnTwilight},
+      {12, 1, std::exp(-(1.02 / 0.22) * (1.02 / 0.22))}, {18, dawnDaylight, dawnTwilight},
       {24, 0, std::exp(-(0.98 / 0.22) * (0.98 / 0.22))},
   };
   for (const Case& c : cases) {
@@ -198,7 +197,9 @@ TEST(RendererSetup, ExtinctionFromAirMassAndHaze) {
   const V overhead = rendererAt(s).extinction;
   const double airMass = -std::log(overhead.x) / 0.055;
   EXPECT_TRUE(near(airMass, 0.99971199185583, 1e-10));  // Kasten–Young at the zenith
-  expectNear(overhead, {std::exp(-0.055 * airMass), std::exp(-0.105 * airMass), std::exp(-0.22 * airMass)}, 1e-12);
+  expectNear(overhead,
+             {std::exp(-0.055 * airMass), std::exp(-0.105 * airMass), std::exp(-0.22 * airMass)},
+             1e-12);
 
   s.altitude = 5;
   s.atmosphere = 0;

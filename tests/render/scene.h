@@ -1,10 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 #include "assets/assets.h"
 #include "look/settings.h"
@@ -36,7 +36,8 @@ inline Map coordinateMap() {
   constexpr int width = 64;
   constexpr int height = 32;
   return mapOf(width, height, [](int column, int row) {
-    return Texel{static_cast<float>((column + 0.5) / width), static_cast<float>((row + 0.5) / height), 0.25f};
+    return Texel{static_cast<float>((column + 0.5) / width),
+                 static_cast<float>((row + 0.5) / height), 0.25f};
   });
 }
 
@@ -76,7 +77,8 @@ inline Settings neutralSettings() {
 
 inline Frame testFrame() { return {0, 0, 1600, 1000, 1, 1, 1, 0}; }
 
-inline Renderer rendererOf(const Settings& s, std::shared_ptr<const Assets> maps, Frame f = testFrame()) {
+inline Renderer rendererOf(const Settings& s, std::shared_ptr<const Assets> maps,
+                           Frame f = testFrame()) {
   return Renderer(s, f, std::move(maps));
 }
 

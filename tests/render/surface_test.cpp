@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "render/level_of_detail.h"
 #include "render/renderer.h"
@@ -47,14 +47,14 @@ TEST(Surface, MapCoordinatesOfTheOrientedSphere) {
   };
   const double northRow = 0.5 / 32;
   const std::vector<Case> cases{
-      {{0, 0, 1}, 0, 0, 0, 0.5, 0.5},           // disc centre
-      {{1, 0, 0}, 0, 0, 0, 0.75, 0.5},          // right limb: longitude +90°
+      {{0, 0, 1}, 0, 0, 0, 0.5, 0.5},   // disc centre
+      {{1, 0, 0}, 0, 0, 0, 0.75, 0.5},  // right limb: longitude +90°
       {{-1, 0, 0}, 0, 0, 0, 0.25, 0.5},
-      {{0, 1, 0}, 0, 0, 0, 0.5, northRow},      // north pole: the first row
+      {{0, 1, 0}, 0, 0, 0, 0.5, northRow},  // north pole: the first row
       {{0, -1, 0}, 0, 0, 0, 0.5, 1 - northRow},
-      {{0, 0, 1}, 90, 0, 0, 0.75, 0.5},         // surface yaw
+      {{0, 0, 1}, 90, 0, 0, 0.75, 0.5},           // surface yaw
       {{0, 0, 1}, 0, 30, 0, 0.5, 0.5 + 1.0 / 6},  // surface pitch
-      {{0, -1, 0}, 0, 0, 90, 0.75, 0.5},        // roll turns longitude +90° to the bottom
+      {{0, -1, 0}, 0, 0, 90, 0.75, 0.5},          // roll turns longitude +90° to the bottom
   };
   for (const Case& c : cases) {
     Settings s = earthshineOnly();
@@ -63,8 +63,10 @@ TEST(Surface, MapCoordinatesOfTheOrientedSphere) {
     s.surfaceRoll = c.roll;
     const double light = (0.6 * c.p.z + 0.4) * 0.2;
     const V k = rendererOf(s, assetsOf(coordinateMap())).surface(c.p, fine);
-    EXPECT_TRUE(near(k.x / light, c.u, 1e-9)) << c.p.x << " " << c.p.y << " " << c.longitude << c.latitude << c.roll;
-    EXPECT_TRUE(near(k.y / light, c.v, 1e-9)) << c.p.x << " " << c.p.y << " " << c.longitude << c.latitude << c.roll;
+    EXPECT_TRUE(near(k.x / light, c.u, 1e-9))
+        << c.p.x << " " << c.p.y << " " << c.longitude << c.latitude << c.roll;
+    EXPECT_TRUE(near(k.y / light, c.v, 1e-9))
+        << c.p.x << " " << c.p.y << " " << c.longitude << c.latitude << c.roll;
   }
 }
 
@@ -73,8 +75,9 @@ TEST(Surface, LevelOfDetailCountsTexelsPerFootprint) {
   // 2π·100/4096·8 covers 8 texels.
   const double eightTexels = 2 * pi * 100 / 4096 * 8;
   EXPECT_TRUE(near(levelOfDetail(4096, eightTexels, 1, 100), 3, 1e-12));
-  EXPECT_TRUE(near(levelOfDetail(4096, eightTexels, 0.5, 100), 4, 1e-12));   // foreshortened
-  EXPECT_TRUE(near(levelOfDetail(4096, eightTexels, 0.0, 100), levelOfDetail(4096, eightTexels, 0.12, 100), 0));
+  EXPECT_TRUE(near(levelOfDetail(4096, eightTexels, 0.5, 100), 4, 1e-12));  // foreshortened
+  EXPECT_TRUE(near(levelOfDetail(4096, eightTexels, 0.0, 100),
+                   levelOfDetail(4096, eightTexels, 0.12, 100), 0));
   EXPECT_EQ(levelOfDetail(4096, eightTexels / 64, 1, 100), 0);  // finer than a texel
   EXPECT_EQ(levelOfDetail(4096, 0, 1, 100), 0);
   EXPECT_EQ(levelOfDetail(4096, std::numeric_limits<double>::quiet_NaN(), 1, 100), 0);
@@ -109,17 +112,22 @@ TEST(Surface, SaturationAndContrast) {
       {0, 1, {y, y, y}},  // grey: the luminance in every channel
       {1, 1, {0.5, 0.25, 0.125}},
       {0, 2, {contrasted(y, 2), contrasted(y, 2), contrasted(y, 2)}},
-      {2, 0.5, {contrasted(1 - y, 0.5), contrasted(0.5 - y, 0.5), contrasted(0.25 - y, 0.5)}},  // blue floors
+      {2,
+       0.5,
+       {contrasted(1 - y, 0.5), contrasted(0.5 - y, 0.5),
+        contrasted(0.25 - y, 0.5)}},  // blue floors
   };
   for (const Case& c : cases) {
     Settings s = neutralSettings();
     s.saturation = c.saturation;
     s.contrast = c.contrast;
-    expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine), c.expected, 1e-12);
+    expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine), c.expected,
+               1e-12);
   }
   Settings s = neutralSettings();
   s.saturation = 0;
-  expectNear(rendererOf(s, assetsOf(uniformMap({0, 0, 0}))).surface({0, 0, 1}, fine), {1e-5, 1e-5, 1e-5}, 1e-12);
+  expectNear(rendererOf(s, assetsOf(uniformMap({0, 0, 0}))).surface({0, 0, 1}, fine),
+             {1e-5, 1e-5, 1e-5}, 1e-12);
 }
 
 TEST(Surface, DetailMovesAwayFromTheRawNeighbourMeanAndClampsAtZero) {
@@ -141,7 +149,8 @@ TEST(Surface, DetailMovesAwayFromTheRawNeighbourMeanAndClampsAtZero) {
     Settings s = neutralSettings();
     s.saturation = 0;
     s.detail = c.detail;
-    expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine), c.expected, 1e-12);
+    expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine), c.expected,
+               1e-12);
   }
 }
 
@@ -154,7 +163,8 @@ TEST(Surface, FullMoonCentreIsTheGradedAlbedo) {
   s.tint = -0.4;
   s.brightness = 1;
   const Renderer r = rendererOf(s, assetsOf(uniformMap({0.5f, 0.25f, 0.125f})));
-  const V g{r.extinction.x * r.warmthGain.x * r.tintGain.x, r.extinction.y * r.warmthGain.y * r.tintGain.y,
+  const V g{r.extinction.x * r.warmthGain.x * r.tintGain.x,
+            r.extinction.y * r.warmthGain.y * r.tintGain.y,
             r.extinction.z * r.warmthGain.z * r.tintGain.z};
   expectNear(r.surface({0, 0, 1}, fine), {0.5 * g.x * 2, 0.25 * g.y * 2, 0.125 * g.z * 2}, 1e-12);
 }
@@ -170,7 +180,8 @@ constexpr double eastSlope = -170.5 * 64 / (2 * pi * moonRadiusKm);  // km per k
 
 // Direct light of the Lambert/Lommel–Seeliger mix at first quarter (surge 0.72).
 double quarterLight(double incidence, double emission, double terminator) {
-  return (0.12 * incidence + 0.88 * 2 * incidence / std::max(incidence + emission, 0.015)) * terminator * 0.72;
+  return (0.12 * incidence + 0.88 * 2 * incidence / std::max(incidence + emission, 0.015)) *
+         terminator * 0.72;
 }
 
 TEST(Surface, SoftTerminatorOnTheSmoothSphere) {
@@ -182,10 +193,12 @@ TEST(Surface, SoftTerminatorOnTheSmoothSphere) {
   struct Case {
     double sunCosine, terminator;
   };
-  const std::vector<Case> cases{{0.004, 1}, {0.002, 0.84375}, {0.0, 0.5}, {-0.002, 0.15625}, {-0.004, 0}};
+  const std::vector<Case> cases{
+      {0.004, 1}, {0.002, 0.84375}, {0.0, 0.5}, {-0.002, 0.15625}, {-0.004, 0}};
   for (const Case& c : cases) {
     const V p = onSphere(c.sunCosine, 0);
-    const double light = (0.6 * p.z + 0.4) * earthshine + quarterLight(std::max(c.sunCosine, 0.0), p.z, c.terminator);
+    const double light = (0.6 * p.z + 0.4) * earthshine +
+                         quarterLight(std::max(c.sunCosine, 0.0), p.z, c.terminator);
     EXPECT_TRUE(near(flat.surface(p, fine).x, 0.5 * light, 1e-9)) << c.sunCosine;
   }
 
@@ -195,7 +208,8 @@ TEST(Surface, SoftTerminatorOnTheSmoothSphere) {
   s.earthshine = 0;
   const Renderer tilted = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f}), eastwardSlope()));
   const double norm = std::sqrt(1 + eastSlope * eastSlope);  // normal (−slope, 0, 1)/norm
-  EXPECT_TRUE(near(tilted.surface({0, 0, 1}, fine).x, 0.5 * quarterLight(-eastSlope / norm, 1 / norm, 0.5), 1e-9));
+  EXPECT_TRUE(near(tilted.surface({0, 0, 1}, fine).x,
+                   0.5 * quarterLight(-eastSlope / norm, 1 / norm, 0.5), 1e-9));
   EXPECT_EQ(tilted.surface(onSphere(-0.004, 0), fine).x, 0);
   EXPECT_GT(tilted.surface(onSphere(-0.003, 0), fine).x, 0);
 }
@@ -213,7 +227,8 @@ TEST(Surface, ReliefBendsTheNormalOnlyWhereHeightsChange) {
   s.relief = 3;
   const Renderer flatHeights = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f})));
   s.relief = 0;
-  const Renderer noRelief = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f}), eastwardSlope()));
+  const Renderer noRelief =
+      rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f}), eastwardSlope()));
   for (const V p : {onSphere(0, 0), onSphere(0.5, 0.3), onSphere(-0.2, -0.7), onSphere(0.9, 0.1)}) {
     expectNear(flatHeights.surface(p, fine), smooth.surface(p, fine), 1e-12);
     expectNear(noRelief.surface(p, fine), smooth.surface(p, fine), 1e-12);
@@ -272,7 +287,8 @@ TEST(Surface, LunarEclipseShadow) {
   const V u{0.5 * 1 + 0.5 * 0.65, 0.5 * 0.075 + 0.5 * 0.32, 0.5 * 0.015 + 0.5 * 0.17};
   const double light = 0.12 * p.z + 0.88;  // full Moon: incidence = emission = z
   expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface(p, fine),
-             {sunlit * light * k.x + (1 - sunlit) * glow * k.x * u.x, sunlit * light * k.y + (1 - sunlit) * glow * k.y * u.y,
+             {sunlit * light * k.x + (1 - sunlit) * glow * k.x * u.x,
+              sunlit * light * k.y + (1 - sunlit) * glow * k.y * u.y,
               sunlit * light * k.z + (1 - sunlit) * glow * k.z * u.z},
              1e-12);
 
