@@ -3,4 +3,4 @@
 set -euo pipefail
 build=${1:-build}
 echo "The demo pictures come with tavrin-render; for now the plug-in's description:"
-"$build/tools/tavrin-describe" 2>/dev/null || echo "(not built yet)"
+"$build/tools/tavrin-describe/tavrin-describe" "$build/Tavrin.ofx.bundle" 2>/dev/null || echo "(not built yet)"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "clip.h"
+#include "object.h"
+#include "ofx_image_effect.h"
+#include "param_set.h"
+#include "property_set.h"
+
+namespace tavrin::host {
+
+// An image effect as the host holds it: a descriptor the plug-in describes itself on, with the
+// clips and parameters it defines.
+class Effect : public Object {
+ public:
+  static constexpr ObjectKind objectKind = ObjectKind::effect;
+
+  // A fresh descriptor, for the describe action.
+  explicit Effect(Host& host);
+  // A descriptor for describe-in-context, starting from what `described` holds after describe.
+  Effect(Host& host, const Effect& described);
+
+  PropertySet& properties() { return properties_; }
+  const PropertySet& properties() const { return properties_; }
+  ParamSet& params() { return params_; }
+  const ParamSet& params() const { return params_; }
+
+  // Defines a clip; kOfxStatErrExists for a name already taken.
+  OfxStatus defineClip(std::string_view name, Clip** defined);
+  // The clip of that name, or null.
+  Clip* clip(std::string_view name) const;
+  const std::vector<std::unique_ptr<Clip>>& clips() const { return clips_; }
+
+  OfxImageEffectHandle handle() { return toHandle<OfxImageEffectHandle>(*this); }
+
+ private:
+  Host* host_;
+  PropertySet properties_;
+  ParamSet params_;
+  std::vector<std::unique_ptr<Clip>> clips_;
+};
+
+}  // namespace tavrin::host

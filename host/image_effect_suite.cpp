@@ -1,0 +1,99 @@
+#include "effect.h"
+#include "suites.h"
+
+namespace tavrin::host {
+namespace {
+
+OfxStatus effectProperties(OfxImageEffectHandle handle, OfxPropertySetHandle* properties) {
+  Effect* effect = fromHandle<Effect>(handle);
+  if (effect == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (properties == nullptr) {
+    return kOfxStatErrValue;
+  }
+  *properties = effect->properties().handle();
+  return kOfxStatOK;
+}
+
+OfxStatus paramSet(OfxImageEffectHandle handle, OfxParamSetHandle* params) {
+  Effect* effect = fromHandle<Effect>(handle);
+  if (effect == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (params == nullptr) {
+    return kOfxStatErrValue;
+  }
+  *params = effect->params().handle();
+  return kOfxStatOK;
+}
+
+OfxStatus clipDefine(OfxImageEffectHandle handle, const char* name,
+                     OfxPropertySetHandle* properties) {
+  Effect* effect = fromHandle<Effect>(handle);
+  if (effect == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (name == nullptr || *name == '\0') {
+    return kOfxStatErrValue;
+  }
+  Clip* clip = nullptr;
+  const OfxStatus status = effect->defineClip(name, &clip);
+  if (status == kOfxStatOK && properties != nullptr) {
+    *properties = clip->properties().handle();
+  }
+  return status;
+}
+
+OfxStatus clipProperties(OfxImageClipHandle handle, OfxPropertySetHandle* properties) {
+  Clip* clip = fromHandle<Clip>(handle);
+  if (clip == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (properties == nullptr) {
+    return kOfxStatErrValue;
+  }
+  *properties = clip->properties().handle();
+  return kOfxStatOK;
+}
+
+// Instances, images and image memory are not offered yet.
+OfxStatus clipHandleUnsupported(OfxImageEffectHandle, const char*, OfxImageClipHandle*,
+                                OfxPropertySetHandle*) {
+  return kOfxStatErrUnsupported;
+}
+OfxStatus imageUnsupported(OfxImageClipHandle, OfxTime, const OfxRectD*, OfxPropertySetHandle*) {
+  return kOfxStatErrUnsupported;
+}
+OfxStatus releaseUnsupported(OfxPropertySetHandle) { return kOfxStatErrUnsupported; }
+OfxStatus regionUnsupported(OfxImageClipHandle, OfxTime, OfxRectD*) {
+  return kOfxStatErrUnsupported;
+}
+int neverAbort(OfxImageEffectHandle) { return 0; }
+OfxStatus allocUnsupported(OfxImageEffectHandle, size_t, OfxImageMemoryHandle*) {
+  return kOfxStatErrUnsupported;
+}
+OfxStatus memoryUnsupported(OfxImageMemoryHandle) { return kOfxStatErrUnsupported; }
+OfxStatus lockUnsupported(OfxImageMemoryHandle, void**) { return kOfxStatErrUnsupported; }
+
+constexpr OfxImageEffectSuiteV1 table{
+    effectProperties,
+    paramSet,
+    clipDefine,
+    clipHandleUnsupported,
+    clipProperties,
+    imageUnsupported,
+    releaseUnsupported,
+    regionUnsupported,
+    neverAbort,
+    allocUnsupported,
+    memoryUnsupported,
+    lockUnsupported,
+    memoryUnsupported,
+};
+
+}  // namespace
+
+const OfxImageEffectSuiteV1& imageEffectSuite() { return table; }
+
+}  // namespace tavrin::host

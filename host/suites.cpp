@@ -1,0 +1,21 @@
+#include "suites.h"
+
+namespace tavrin::host {
+
+const void* suite(std::string_view name, int version) {
+  if (version != 1) {
+    return nullptr;
+  }
+  if (name == kOfxPropertySuite) {
+    return &propertySuite();
+  }
+  if (name == kOfxParameterSuite) {
+    return &parameterSuite();
+  }
+  if (name == kOfxImageEffectSuite) {
+    return &imageEffectSuite();
+  }
+  return nullptr;
+}
+
+}  // namespace tavrin::host

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "ofx_image_effect.h"
+#include "ofx_param.h"
+#include "ofx_property.h"
+
+namespace tavrin::host {
+
+// The suites this host implements, shared by every Host: each function finds its host through
+// the handle it is given. Functions the host does not implement answer kOfxStatErrUnsupported.
+const OfxPropertySuiteV1& propertySuite();
+const OfxParameterSuiteV1& parameterSuite();
+const OfxImageEffectSuiteV1& imageEffectSuite();
+
+// The suite of that name and version, or null.
+const void* suite(std::string_view name, int version);
+
+}  // namespace tavrin::host

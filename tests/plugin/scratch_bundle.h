@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+
+namespace tavrin::test {
+
+// A copy of the built bundle in a fresh temporary folder, removed again on destruction. Its
+// module is a file of its own, so opening it gives the plug-in fresh globals even when the
+// built bundle is already open in this process.
+class ScratchBundle {
+ public:
+  ScratchBundle();
+  ~ScratchBundle();
+  ScratchBundle(const ScratchBundle&) = delete;
+  ScratchBundle& operator=(const ScratchBundle&) = delete;
+
+  const std::filesystem::path& path() const { return bundle_; }
+  std::filesystem::path resources() const { return bundle_ / "Contents" / "Resources"; }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path bundle_;
+};
+
+}  // namespace tavrin::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "host.h"
+#include "plugin.h"
+#include "plugin_library.h"
+
+namespace tavrin::test {
+
+// A host with the plug-in of a bundle opened and given the host (setHost), not yet loaded.
+struct Session {
+  explicit Session(const std::filesystem::path& bundle = TAVRIN_BUNDLE)
+      : library(bundle), plugin(host, first(library)) {}
+
+  static OfxPlugin& first(const host::PluginLibrary& library) {
+    OfxPlugin* record = library.plugin(0);
+    if (record == nullptr) {
+      throw std::runtime_error("the library has no plug-in 0");
+    }
+    return *record;
+  }
+
+  host::Host host;
+  host::PluginLibrary library;
+  host::Plugin plugin;
+};
+
+}  // namespace tavrin::test
