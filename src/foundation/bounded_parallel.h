@@ -142,7 +142,8 @@ void boundedParallel(std::uint64_t count, std::uint64_t grain, Poll&& poll, Body
   namespace detail = bounded_parallel_detail;
   poll();
   if (count == 0) return;
-  detail::Context<std::remove_reference_t<Body>> context(body, count, std::max<std::uint64_t>(grain, 1));
+  detail::Context<std::remove_reference_t<Body>> context(body, count,
+                                                         std::max<std::uint64_t>(grain, 1));
   const detail::Slots slots(
       static_cast<std::uint32_t>(std::min<std::uint64_t>(context.chunks - 1, detail::maxWorkers)));
   if (slots.held() == 0) {

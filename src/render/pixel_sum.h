@@ -19,8 +19,8 @@ struct PixelSum {
   }
 
   Pixel scaled(double factor) const {
-    return {static_cast<float>(r * factor), static_cast<float>(g * factor), static_cast<float>(b * factor),
-            static_cast<float>(a * factor)};
+    return {static_cast<float>(r * factor), static_cast<float>(g * factor),
+            static_cast<float>(b * factor), static_cast<float>(a * factor)};
   }
 };
 

@@ -31,13 +31,15 @@ Padding padding(const Softness& sigma, std::int32_t width, std::int32_t height) 
   const std::int64_t radiusY = blurRadius(sigma.y);
   const std::int64_t paddedWidth = width + 2 * radiusX;
   const std::int64_t paddedHeight = height + 2 * radiusY;
-  if (paddedWidth * paddedHeight > maxRenderPixels) throw std::invalid_argument("Blur buffer too large");
-  return {radiusX, radiusY, static_cast<std::int32_t>(paddedWidth), static_cast<std::int32_t>(paddedHeight)};
+  if (paddedWidth * paddedHeight > maxRenderPixels)
+    throw std::invalid_argument("Blur buffer too large");
+  return {radiusX, radiusY, static_cast<std::int32_t>(paddedWidth),
+          static_cast<std::int32_t>(paddedHeight)};
 }
 
 // target[c] = Σ_j kernel[j] · source[c + j·stride] for the width pixels of one row.
-void convolveRow(const Pixel* source, std::ptrdiff_t stride, const std::vector<double>& kernel, Pixel* target,
-                 std::int32_t width) {
+void convolveRow(const Pixel* source, std::ptrdiff_t stride, const std::vector<double>& kernel,
+                 Pixel* target, std::int32_t width) {
   for (std::int32_t c = 0; c < width; ++c) {
     PixelSum sum;
     const Pixel* tap = source + c;
@@ -55,8 +57,8 @@ std::ptrdiff_t offsetOfRow(std::size_t row, std::int32_t width) {
 
 }  // namespace
 
-void render(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width, std::int32_t height,
-            Pixel* out, const std::function<void()>& abort) {
+void render(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,
+            std::int32_t height, Pixel* out, const std::function<void()>& abort) {
   const Softness sigma = softnessInPixels(renderer);
   if (std::max(sigma.x, sigma.y) < narrowestBlur) {
     renderSharp(renderer, x0, y0, width, height, out, abort);
@@ -68,12 +70,14 @@ void render(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int
   const Padding pad = padding(sigma, width, height);
   const std::vector<double> kernelX = gaussianKernel(sigma.x, pad.radiusX);
   const std::vector<double> kernelY = gaussianKernel(sigma.y, pad.radiusY);
-  std::vector<Pixel> sharp(static_cast<std::size_t>(pad.width) * static_cast<std::size_t>(pad.height));
+  std::vector<Pixel> sharp(static_cast<std::size_t>(pad.width) *
+                           static_cast<std::size_t>(pad.height));
   std::vector<Pixel> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(pad.height));
 
-  supersample(renderer, x0 - pad.radiusX, y0 - pad.radiusY, pad.width, pad.height, sharp.data(), abort);
-  foundation::boundedParallel(static_cast<std::uint64_t>(pad.height), rowsPerChunk, abortPoll(abort),
-                              [&](std::size_t r) {
+  supersample(renderer, x0 - pad.radiusX, y0 - pad.radiusY, pad.width, pad.height, sharp.data(),
+              abort);
+  foundation::boundedParallel(static_cast<std::uint64_t>(pad.height), rowsPerChunk,
+                              abortPoll(abort), [&](std::size_t r) {
                                 convolveRow(sharp.data() + offsetOfRow(r, pad.width), 1, kernelX,
                                             rows.data() + offsetOfRow(r, width), width);
                               });

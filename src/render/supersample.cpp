@@ -26,11 +26,11 @@ struct Lattice {
     for (int k = 0; k < n; ++k) offsets[static_cast<std::size_t>(k)] = (k + 0.5) / n;
   }
 
-  int n;             // samples per axis
-  double sx;         // canonical units per output column
-  double sy;         // canonical units per output row
-  double footprint;  // canonical size of one sub-sample cell
-  double weight;     // of each sub-sample
+  int n;                                            // samples per axis
+  double sx;                                        // canonical units per output column
+  double sy;                                        // canonical units per output row
+  double footprint;                                 // canonical size of one sub-sample cell
+  double weight;                                    // of each sub-sample
   std::array<double, maxSamplesPerAxis> offsets{};  // within a pixel, in pixels
 };
 
@@ -57,7 +57,8 @@ struct SampledRect {
 
   void sampleRow(std::int32_t row) const {
     const bool generatedSky = renderer.settings.output == choice::generatedSky;
-    const std::array<V, maxSamplesPerAxis> sky = generatedSky ? skyOfSubRows(row) : std::array<V, maxSamplesPerAxis>{};
+    const std::array<V, maxSamplesPerAxis> sky =
+        generatedSky ? skyOfSubRows(row) : std::array<V, maxSamplesPerAxis>{};
     Pixel* const line = out + static_cast<std::ptrdiff_t>(row) * width;
     for (std::int32_t column = 0; column < width; ++column) {
       PixelSum sum;
@@ -65,7 +66,8 @@ struct SampledRect {
         const double y = canonicalY(row, j);
         const V* const skyHere = generatedSky ? &sky[static_cast<std::size_t>(j)] : nullptr;
         for (int k = 0; k < lattice.n; ++k) {
-          const double x = (lattice.offsets[static_cast<std::size_t>(k)] + x0 + column) * lattice.sx;
+          const double x =
+              (lattice.offsets[static_cast<std::size_t>(k)] + x0 + column) * lattice.sx;
           sum.add(renderer.pixel(x, y, lattice.footprint, skyHere), 1.0);
         }
       }
@@ -79,9 +81,11 @@ struct SampledRect {
 void supersample(const Renderer& renderer, std::int64_t x0, std::int64_t y0, std::int32_t width,
                  std::int32_t height, Pixel* out, const std::function<void()>& abort) {
   const Lattice lattice(renderer);
-  const SampledRect rect{renderer, lattice, static_cast<double>(x0), static_cast<double>(y0), width, out};
-  foundation::boundedParallel(static_cast<std::uint64_t>(height), rowsPerChunk, abortPoll(abort),
-                              [&rect](std::size_t row) { rect.sampleRow(static_cast<std::int32_t>(row)); });
+  const SampledRect rect{renderer, lattice, static_cast<double>(x0), static_cast<double>(y0),
+                         width,    out};
+  foundation::boundedParallel(
+      static_cast<std::uint64_t>(height), rowsPerChunk, abortPoll(abort),
+      [&rect](std::size_t row) { rect.sampleRow(static_cast<std::int32_t>(row)); });
 }
 
 void renderSharp(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,

@@ -1,5 +1,7 @@
 #include "foundation/bounded_parallel.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "loop_test_support.h"
 
 namespace foundation {
@@ -21,8 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Marker;
-using test::PoolOverride;
 using test::poolNow;
+using test::PoolOverride;
 using test::waitUntil;
 
 // Counts an item as ended however it leaves the body.
@@ -101,7 +101,8 @@ TEST(BoundedParallel, SixteenParticipantsShareAPollBudgetOfFourOverSixtyFourChun
         return participants.size() == 16;
       }));
     }
-    if (self == caller && item % grain == 0) pollsBeforeChunk.emplace_back(item / grain, polls.load());
+    if (self == caller && item % grain == 0)
+      pollsBeforeChunk.emplace_back(item / grain, polls.load());
     poolWhileRunning = poolNow();
     ++itemsDone;
   };
@@ -114,7 +115,8 @@ TEST(BoundedParallel, SixteenParticipantsShareAPollBudgetOfFourOverSixtyFourChun
   ASSERT_FALSE(pollsBeforeChunk.empty());
   for (const auto& [chunk, pollsSoFar] : pollsBeforeChunk) {
     // The first poll of the loop, then one per sixteen chunks handed out, four at most.
-    EXPECT_EQ(pollsSoFar, 1 + static_cast<int>(std::min<std::uint64_t>(chunk / 16 + 1, 4))) << chunk;
+    EXPECT_EQ(pollsSoFar, 1 + static_cast<int>(std::min<std::uint64_t>(chunk / 16 + 1, 4)))
+        << chunk;
   }
   EXPECT_GE(polls.load(), 6);
   EXPECT_EQ(itemsDoneAtLastPoll.load(), count);
@@ -144,11 +146,13 @@ TEST(BoundedParallel, AConcurrentLoopFindsThePoolEmptyAndRunsOnItsCallerAlone) {
   std::atomic<bool> release{false};
   std::vector<std::atomic<int>> firstRuns(64);
   std::jthread firstCaller([&] {
-    boundedParallel(64, 1, [] {}, [&](std::size_t item) {
-      firstRunning = true;
-      EXPECT_TRUE(waitUntil([&] { return release.load(); }));
-      ++firstRuns[item];
-    });
+    boundedParallel(
+        64, 1, [] {},
+        [&](std::size_t item) {
+          firstRunning = true;
+          EXPECT_TRUE(waitUntil([&] { return release.load(); }));
+          ++firstRuns[item];
+        });
   });
   EXPECT_TRUE(waitUntil([&] { return firstRunning.load(); }));
   EXPECT_EQ(poolNow(), 0U);
@@ -156,10 +160,12 @@ TEST(BoundedParallel, AConcurrentLoopFindsThePoolEmptyAndRunsOnItsCallerAlone) {
   const auto caller = std::this_thread::get_id();
   std::vector<std::atomic<int>> secondRuns(64);
   std::atomic<bool> offCaller{false};
-  boundedParallel(64, 4, [] {}, [&](std::size_t item) {
-    if (std::this_thread::get_id() != caller) offCaller = true;
-    ++secondRuns[item];
-  });
+  boundedParallel(
+      64, 4, [] {},
+      [&](std::size_t item) {
+        if (std::this_thread::get_id() != caller) offCaller = true;
+        ++secondRuns[item];
+      });
   EXPECT_FALSE(offCaller);
 
   release = true;
@@ -199,7 +205,8 @@ TEST(BoundedParallel, AThrowingItemStopsEveryParticipantAndTheFirstExceptionReac
     std::this_thread::sleep_for(5ms);
   };
   try {
-    boundedParallel(1024, 4, [] {}, body);
+    boundedParallel(
+        1024, 4, [] {}, body);
     ADD_FAILURE() << "no exception";
   } catch (const Marker& marker) {
     EXPECT_EQ(marker.id, 1);
@@ -253,14 +260,16 @@ TEST(BoundedParallel, EveryItemRunsExactlyOnce) {
     std::uint32_t pool;
   };
   const std::vector<Case> cases = {
-      {1, 1, 15},  {5, 4, 15},   {64, 4, 15},  {1000, 4, 15}, {1001, 7, 3},
+      {1, 1, 15},      {5, 4, 15},    {64, 4, 15},  {1000, 4, 15}, {1001, 7, 3},
       {999, 1000, 15}, {2000, 1, 15}, {4096, 4, 0}, {9, 0, 15},  // a grain of 0 runs as 1
   };
   for (const Case& c : cases) {
     const PoolOverride pool(c.pool);
     std::vector<std::atomic<int>> runs(c.count);
-    boundedParallel(c.count, c.grain, [] {}, [&](std::size_t item) { ++runs[item]; });
-    const auto once = std::count_if(runs.begin(), runs.end(), [](const auto& n) { return n.load() == 1; });
+    boundedParallel(
+        c.count, c.grain, [] {}, [&](std::size_t item) { ++runs[item]; });
+    const auto once =
+        std::count_if(runs.begin(), runs.end(), [](const auto& n) { return n.load() == 1; });
     EXPECT_EQ(static_cast<std::uint64_t>(once), c.count) << c.count << " by " << c.grain;
     EXPECT_EQ(poolNow(), c.pool);
   }

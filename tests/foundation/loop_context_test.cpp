@@ -1,10 +1,10 @@
 #include "foundation/loop_context.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <stdexcept>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "loop_test_support.h"
 

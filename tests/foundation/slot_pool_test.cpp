@@ -1,19 +1,19 @@
 #include "foundation/slot_pool.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "loop_test_support.h"
 
 namespace foundation::bounded_parallel_detail {
 namespace {
 
-using test::PoolOverride;
 using test::poolNow;
+using test::PoolOverride;
 
 TEST(SlotPool, StartsAtOneLessThanTheProcessorsAndAtMostFifteen) {
   const unsigned processors = std::thread::hardware_concurrency();
@@ -27,7 +27,8 @@ TEST(SlotPool, ClaimTakesWhatThePoolHasAndGivesItBack) {
     std::uint32_t wanted;
     std::uint32_t held;
   };
-  for (const Case c : {Case{15, 15, 15}, Case{15, 4, 4}, Case{5, 15, 5}, Case{0, 15, 0}, Case{7, 0, 0}}) {
+  for (const Case c :
+       {Case{15, 15, 15}, Case{15, 4, 4}, Case{5, 15, 5}, Case{0, 15, 0}, Case{7, 0, 0}}) {
     const PoolOverride pool(c.pool);
     {
       const Slots slots(c.wanted);
@@ -60,7 +61,8 @@ TEST(SlotPool, ConcurrentClaimsNeverLendMoreThanThePool) {
       claimants.emplace_back([&, t] {
         for (int round = 0; round < 2000; ++round) {
           const Slots slots(1 + (t + static_cast<std::uint32_t>(round)) % 6);
-          const int now = lent.fetch_add(static_cast<int>(slots.held())) + static_cast<int>(slots.held());
+          const int now =
+              lent.fetch_add(static_cast<int>(slots.held())) + static_cast<int>(slots.held());
           int seen = mostLent.load();
           while (now > seen && !mostLent.compare_exchange_weak(seen, now)) {
           }

@@ -1,5 +1,7 @@
 #include "render/rasterise.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -8,8 +10,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "foundation/loop_test_support.h"
 #include "scene.h"
@@ -29,15 +29,16 @@ struct Rect {
   std::int32_t height;
 };
 
-using Rasteriser = void (*)(const Renderer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, Pixel*,
-                            const std::function<void()>&);
+using Rasteriser = void (*)(const Renderer&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                            Pixel*, const std::function<void()>&);
 
 std::vector<Pixel> rasterised(Rasteriser rasterise, const Renderer& renderer, Rect rect,
                               const std::function<void()>& abort = {}) {
   // Filled with NaN so that a pixel left unwritten fails every comparison.
   const float unwritten = std::nanf("");
-  std::vector<Pixel> out(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height),
-                         Pixel{unwritten, unwritten, unwritten, unwritten});
+  std::vector<Pixel> out(
+      static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height),
+      Pixel{unwritten, unwritten, unwritten, unwritten});
   rasterise(renderer, rect.x0, rect.y0, rect.width, rect.height, out.data(), abort);
   return out;
 }
@@ -56,7 +57,8 @@ struct Rgba {
   }
 };
 
-void expectPixelNear(const Pixel& actual, const Rgba& expected, double tol, const std::string& where) {
+void expectPixelNear(const Pixel& actual, const Rgba& expected, double tol,
+                     const std::string& where) {
   EXPECT_TRUE(near(actual.r, expected.r, tol)) << where << " red";
   EXPECT_TRUE(near(actual.g, expected.g, tol)) << where << " green";
   EXPECT_TRUE(near(actual.b, expected.b, tol)) << where << " blue";
@@ -88,7 +90,8 @@ Frame hdFrame(double scaleX = 1, double scaleY = 1, double pixelAspect = 1) {
 constexpr Rect limbOfHdMoon{944, 532, 20, 16};
 
 // The mean of Renderer::pixel over the lattice of the pixel at (column, row).
-Rgba latticeMean(const Renderer& renderer, const std::vector<double>& offsets, double column, double row) {
+Rgba latticeMean(const Renderer& renderer, const std::vector<double>& offsets, double column,
+                 double row) {
   const double sx = renderer.frame.pixelAspect / renderer.frame.renderScaleX;
   const double sy = 1 / renderer.frame.renderScaleY;
   const double n = static_cast<double>(offsets.size());
@@ -96,7 +99,8 @@ Rgba latticeMean(const Renderer& renderer, const std::vector<double>& offsets, d
   Rgba mean;
   for (const double dy : offsets) {
     for (const double dx : offsets) {
-      mean.add(renderer.pixel((column + dx) * sx, (row + dy) * sy, footprint, nullptr), 1 / (n * n));
+      mean.add(renderer.pixel((column + dx) * sx, (row + dy) * sy, footprint, nullptr),
+               1 / (n * n));
     }
   }
   return mean;
@@ -120,7 +124,12 @@ TEST(Rasterise, EveryPixelIsTheMeanOfItsSubSampleLattice) {
       {"draft", 0, 1, smallFrame(1, 1, 1), {0, 0, 64, 16}, {0.5}},
       {"standard, generated sky", 1, 2, smallFrame(1, 1, 1), {-3, -2, 70, 20}, {0.25, 0.75}},
       {"high, scaled", 2, 1, smallFrame(0.5, 0.5, 1.5), {0, 0, 22, 8}, {1.0 / 6, 0.5, 5.0 / 6}},
-      {"high, generated sky, wide pixels", 2, 2, smallFrame(1, 1, 2), {0, 0, 32, 16}, {1.0 / 6, 0.5, 5.0 / 6}},
+      {"high, generated sky, wide pixels",
+       2,
+       2,
+       smallFrame(1, 1, 2),
+       {0, 0, 32, 16},
+       {1.0 / 6, 0.5, 5.0 / 6}},
   };
   for (const Case& c : cases) {
     Settings s = hdMoon(0);
@@ -133,8 +142,9 @@ TEST(Rasterise, EveryPixelIsTheMeanOfItsSubSampleLattice) {
     for (std::int32_t row = 0; row < c.rect.height; ++row) {
       for (std::int32_t column = 0; column < c.rect.width; ++column) {
         const Rgba expected = latticeMean(renderer, c.offsets, c.rect.x0 + column, c.rect.y0 + row);
-        expectPixelNear(out[static_cast<std::size_t>(row * c.rect.width + column)], expected, 1e-6,
-                        std::string(c.name) + " at " + std::to_string(column) + "," + std::to_string(row));
+        expectPixelNear(
+            out[static_cast<std::size_t>(row * c.rect.width + column)], expected, 1e-6,
+            std::string(c.name) + " at " + std::to_string(column) + "," + std::to_string(row));
       }
     }
   }
@@ -151,9 +161,11 @@ TEST(Rasterise, TheBlurStartsAtEightHundredthsOfAPixel) {
     const auto cancel = [] { throw Marker{0}; };
     if (c.blurred) {
       // Only the padded rectangle of a blur exceeds 2^28 pixels.
-      EXPECT_THROW(render(renderer, 0, 0, 16384, 16384, &one, cancel), std::invalid_argument) << c.softness;
+      EXPECT_THROW(render(renderer, 0, 0, 16384, 16384, &one, cancel), std::invalid_argument)
+          << c.softness;
     } else {
-      EXPECT_EQ(rasterised(render, renderer, limbOfHdMoon), rasterised(renderSharp, renderer, limbOfHdMoon))
+      EXPECT_EQ(rasterised(render, renderer, limbOfHdMoon),
+                rasterised(renderSharp, renderer, limbOfHdMoon))
           << c.softness;
       EXPECT_THROW(render(renderer, 0, 0, 16384, 16384, &one, cancel), Marker) << c.softness;
     }
@@ -177,7 +189,9 @@ TEST(Rasterise, TheBlurIsTheGaussianOfThePaddedSharpRender) {
       {"pixel aspect 2", 0.5, hdFrame(1, 1, 2), {470, 532, 10, 16}, 0.275, 0.55, 1, 2},
       {"band at the bottom of the frame", 0.004, hdFrame(), {944, 0, 20, 8}, 0.55, 0.55, 2, 2},
   };
-  const auto weight = [](std::int32_t d, double sigma) { return std::exp(-0.5 * d * d / (sigma * sigma)); };
+  const auto weight = [](std::int32_t d, double sigma) {
+    return std::exp(-0.5 * d * d / (sigma * sigma));
+  };
   const auto weightSum = [&](std::int32_t radius, double sigma) {
     double sum = 0;
     for (std::int32_t d = -radius; d <= radius; ++d) sum += weight(d, sigma);
@@ -196,13 +210,15 @@ TEST(Rasterise, TheBlurIsTheGaussianOfThePaddedSharpRender) {
         Rgba expected;
         for (std::int32_t dy = -c.radiusY; dy <= c.radiusY; ++dy) {
           for (std::int32_t dx = -c.radiusX; dx <= c.radiusX; ++dx) {
-            const auto at = static_cast<std::size_t>((row + c.radiusY + dy) * padded.width + column + c.radiusX + dx);
+            const auto at = static_cast<std::size_t>((row + c.radiusY + dy) * padded.width +
+                                                     column + c.radiusX + dx);
             expected.add(sharp[at], weight(dx, c.sigmaX) * weight(dy, c.sigmaY) / norm);
           }
         }
         const Pixel& actual = out[static_cast<std::size_t>(row * c.rect.width + column)];
-        expectPixelNear(actual, expected, 1e-5,
-                        std::string(c.name) + " at " + std::to_string(column) + "," + std::to_string(row));
+        expectPixelNear(
+            actual, expected, 1e-5,
+            std::string(c.name) + " at " + std::to_string(column) + "," + std::to_string(row));
         const Pixel& unblurred =
             sharp[static_cast<std::size_t>((row + c.radiusY) * padded.width + column + c.radiusX)];
         largestChange = std::max(largestChange, std::fabs(double{actual.a} - unblurred.a));
@@ -260,8 +276,10 @@ TEST(Rasterise, AnEmptyRectangleNeedsNoOutput) {
   for (const double softness : {0.0, 0.55}) {
     const Renderer renderer(hdMoon(softness), hdFrame(), greyMoon());
     for (const Rect rect : {Rect{0, 0, 0, 4}, Rect{0, 0, 4, 0}}) {
-      EXPECT_NO_THROW(render(renderer, rect.x0, rect.y0, rect.width, rect.height, nullptr, {})) << softness;
-      EXPECT_NO_THROW(renderSharp(renderer, rect.x0, rect.y0, rect.width, rect.height, nullptr, {}));
+      EXPECT_NO_THROW(render(renderer, rect.x0, rect.y0, rect.width, rect.height, nullptr, {}))
+          << softness;
+      EXPECT_NO_THROW(
+          renderSharp(renderer, rect.x0, rect.y0, rect.width, rect.height, nullptr, {}));
     }
   }
 }

@@ -1,11 +1,11 @@
 #include "render/softness.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numeric>
-
-#include <gtest/gtest.h>
 
 #include "scene.h"
 #include "support/near.h"
@@ -32,8 +32,10 @@ TEST(Softness, IsInOutputPixelsOfTheRenderScaleAndPixelAspect) {
   for (const Case& c : cases) {
     Settings s = test::neutralSettings();
     s.softness = c.softness;
-    const Softness sigma = softnessInPixels(test::rendererOf(s, test::assetsOf(test::uniformMap({0.5f, 0.5f, 0.5f})), c.frame));
-    EXPECT_TRUE(near(sigma.x, c.sigmaX, 1e-15)) << c.frame.renderScaleX << " " << c.frame.pixelAspect;
+    const Softness sigma = softnessInPixels(
+        test::rendererOf(s, test::assetsOf(test::uniformMap({0.5f, 0.5f, 0.5f})), c.frame));
+    EXPECT_TRUE(near(sigma.x, c.sigmaX, 1e-15))
+        << c.frame.renderScaleX << " " << c.frame.pixelAspect;
     EXPECT_TRUE(near(sigma.y, c.sigmaY, 1e-15)) << c.frame.renderScaleY;
   }
 }
@@ -45,8 +47,14 @@ TEST(Softness, RadiusIsThreeSigmasRoundedUpAndSaturates) {
   };
   const double huge = std::numeric_limits<double>::infinity();
   const std::int64_t saturated = std::int64_t{1} << 28;
-  const Case cases[] = {{0, 0},           {0.08, 1},         {0.275, 1},          {1.0 / 3, 1},
-                        {0.55, 2},        {1, 3},            {1e300, saturated},  {huge, saturated},
+  const Case cases[] = {{0, 0},
+                        {0.08, 1},
+                        {0.275, 1},
+                        {1.0 / 3, 1},
+                        {0.55, 2},
+                        {1, 3},
+                        {1e300, saturated},
+                        {huge, saturated},
                         {std::nan(""), saturated}};
   for (const Case& c : cases) EXPECT_EQ(blurRadius(c.sigma), c.radius) << c.sigma;
 }
