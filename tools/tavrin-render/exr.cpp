@@ -14,6 +14,7 @@
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfStdIO.h>
 #include <OpenEXR/ImfVersion.h>
+#include <Imath/half.h>
 
 namespace tavrin::cli {
 namespace {
@@ -104,6 +105,29 @@ FloatImage cropToDisplay(const FloatImage& data, const Imath::Box2i& dataWindow,
   return image;
 }
 
+// RGBA samples to write. OpenEXR writes only from a frame buffer of the file's own sample type,
+// so half floats are written from a converted copy.
+struct SampleBuffer {
+  Imf::PixelType type;
+  std::size_t sampleSize;
+  const unsigned char* data;
+
+  Imf::Slice slice(int channel, const Imath::Box2i& window, int width) const {
+    const std::size_t xStride = sampleSize * FloatImage::kChannels;
+    return Imf::Slice::Make(type, data + static_cast<std::size_t>(channel) * sampleSize, window, xStride,
+                            xStride * static_cast<std::size_t>(width));
+  }
+};
+
+SampleBuffer floatBuffer(const FloatImage& image) {
+  return {Imf::FLOAT, sizeof(float), reinterpret_cast<const unsigned char*>(image.samples().data())};
+}
+
+SampleBuffer halfBuffer(const FloatImage& image, std::vector<half>& halves) {
+  halves.assign(image.samples().begin(), image.samples().end());
+  return {Imf::HALF, sizeof(half), reinterpret_cast<const unsigned char*>(halves.data())};
+}
+
 }  // namespace
 
 FloatImage decodeExr(std::span<const unsigned char> file) {
@@ -125,15 +149,13 @@ FloatImage decodeExr(std::span<const unsigned char> file) {
 
 std::vector<unsigned char> encodeExr(const FloatImage& image, ExrSamples samples) {
   if (image.width() < 1 || image.height() < 1) throw std::runtime_error("empty image");
-  const Imf::PixelType fileType = samples == ExrSamples::Half ? Imf::HALF : Imf::FLOAT;
   Imf::Header header(image.width(), image.height());
-  const std::size_t xStride = sizeof(float) * FloatImage::kChannels;
-  const std::size_t yStride = xStride * static_cast<std::size_t>(image.width());
+  std::vector<half> halves;
+  const SampleBuffer buffer = samples == ExrSamples::Half ? halfBuffer(image, halves) : floatBuffer(image);
   Imf::FrameBuffer frameBuffer;
   for (int c = 0; c < FloatImage::kChannels; ++c) {
-    header.channels().insert(kChannelNames[c], Imf::Channel(fileType));
-    frameBuffer.insert(kChannelNames[c], Imf::Slice::Make(Imf::FLOAT, image.samples().data() + c,
-                                                         header.dataWindow(), xStride, yStride));
+    header.channels().insert(kChannelNames[c], Imf::Channel(buffer.type));
+    frameBuffer.insert(kChannelNames[c], buffer.slice(c, header.dataWindow(), image.width()));
   }
   Imf::StdOSStream stream;
   try {

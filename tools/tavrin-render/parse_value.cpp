@@ -21,8 +21,7 @@ std::string_view withoutPlus(std::string_view text) {
   return text;
 }
 
-template <typename Number>
-bool parseWhole(std::string_view text, Number& value) {
+bool parseWhole(std::string_view text, int& value) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   return error == std::errc{} && stop == end;
@@ -31,8 +30,14 @@ bool parseWhole(std::string_view text, Number& value) {
 }  // namespace
 
 double parseNumber(std::string_view text, std::string_view what) {
+  const std::string_view digits = withoutPlus(text);
+  const char* end = digits.data() + digits.size();
   double value = 0;
-  if (!parseWhole(withoutPlus(text), value)) refuse(what, text, "is not a number");
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  if (stop != end || (error != std::errc{} && error != std::errc::result_out_of_range)) {
+    refuse(what, text, "is not a number");
+  }
+  if (error == std::errc::result_out_of_range) refuse(what, text, "is out of range");
   if (!std::isfinite(value)) refuse(what, text, "is not a finite number");
   return value;
 }

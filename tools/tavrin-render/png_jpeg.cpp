@@ -34,6 +34,7 @@ FloatImage decodePngOrJpeg(std::span<const unsigned char> file) {
 }
 
 std::vector<unsigned char> encodePng(const FloatImage& image) {
+  if (image.width() < 1 || image.height() < 1) throw std::runtime_error("empty image");
   std::vector<unsigned char> rgba(image.samples().size());
   std::ranges::transform(image.samples(), rgba.begin(), toByte);
   std::vector<unsigned char> file = stb::encodePng(image.size(), rgba);
