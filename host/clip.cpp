@@ -9,4 +9,9 @@ Clip::Clip(Host& host, std::string name)
   properties_.put(kOfxPropName, Strings{name_});
 }
 
+Clip::Clip(Host& host, const Clip& descriptor) : Clip(host, descriptor.name_) {
+  properties_.declare(clipInstanceProperties());
+  properties_.copyValues(descriptor.properties_);
+}
+
 }  // namespace tavrin::host

@@ -8,12 +8,14 @@
 
 namespace tavrin::host {
 
-// One clip of an effect, as the plug-in defined it.
+// One clip of an effect: as the plug-in defined it on a descriptor, or its instance.
 class Clip : public Object {
  public:
   static constexpr ObjectKind objectKind = ObjectKind::clip;
 
   Clip(Host& host, std::string name);
+  // The instance of a clip descriptor, not connected.
+  Clip(Host& host, const Clip& descriptor);
 
   const std::string& name() const { return name_; }
   PropertySet& properties() { return properties_; }

@@ -1,5 +1,7 @@
 #include "effect.h"
 
+#include <string>
+
 #include "property_schema.h"
 
 namespace tavrin::host {
@@ -14,7 +16,28 @@ Effect::Effect(Host& host, const Effect& described) : Effect(host) {
   properties_.copyValues(described.properties_);
 }
 
+Effect::Effect(Host& host, const Effect& descriptor, std::string_view context)
+    : Object(objectKind),
+      host_(&host),
+      instance_(true),
+      properties_(host, effectDescriptorProperties()),
+      params_(host, descriptor.params_) {
+  properties_.declare(effectInstanceProperties());
+  properties_.copyValues(descriptor.properties_);
+  properties_.put(kOfxPropType, Strings{kOfxTypeImageEffectInstance});
+  properties_.put(kOfxImageEffectPropContext, Strings{std::string(context)});
+  for (const auto& clip : descriptor.clips_) {
+    clips_.push_back(std::make_unique<Clip>(host, *clip));
+  }
+  if (Clip* output = clip(kOfxImageEffectOutputClipName)) {
+    output->properties().put(kOfxImageClipPropConnected, Ints{1});
+  }
+}
+
 OfxStatus Effect::defineClip(std::string_view name, Clip** defined) {
+  if (instance_) {
+    return kOfxStatErrUnsupported;
+  }
   if (clip(name) != nullptr) {
     return kOfxStatErrExists;
   }
@@ -30,6 +53,10 @@ Clip* Effect::clip(std::string_view name) const {
     }
   }
   return nullptr;
+}
+
+void* Effect::instanceData() const {
+  return instance_ ? properties_.pointer(kOfxPropInstanceData) : nullptr;
 }
 
 }  // namespace tavrin::host

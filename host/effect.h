@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,7 @@
 namespace tavrin::host {
 
 // An image effect as the host holds it: a descriptor the plug-in describes itself on, with the
-// clips and parameters it defines.
+// clips and parameters it defines, or an instance made from a described descriptor.
 class Effect : public Object {
  public:
   static constexpr ObjectKind objectKind = ObjectKind::effect;
@@ -22,22 +23,31 @@ class Effect : public Object {
   explicit Effect(Host& host);
   // A descriptor for describe-in-context, starting from what `described` holds after describe.
   Effect(Host& host, const Effect& described);
+  // An instance of a descriptor described in `context`: instances of its parameters and clips,
+  // only the output clip connected.
+  Effect(Host& host, const Effect& descriptor, std::string_view context);
 
+  bool isInstance() const { return instance_; }
   PropertySet& properties() { return properties_; }
   const PropertySet& properties() const { return properties_; }
   ParamSet& params() { return params_; }
   const ParamSet& params() const { return params_; }
 
-  // Defines a clip; kOfxStatErrExists for a name already taken.
+  // Defines a clip on a descriptor; kOfxStatErrExists for a name already taken,
+  // kOfxStatErrUnsupported on an instance.
   OfxStatus defineClip(std::string_view name, Clip** defined);
   // The clip of that name, or null.
   Clip* clip(std::string_view name) const;
   const std::vector<std::unique_ptr<Clip>>& clips() const { return clips_; }
 
+  // What the plug-in keeps in an instance's instance data (null on a descriptor).
+  void* instanceData() const;
+
   OfxImageEffectHandle handle() { return toHandle<OfxImageEffectHandle>(*this); }
 
  private:
   Host* host_;
+  bool instance_ = false;
   PropertySet properties_;
   ParamSet params_;
   std::vector<std::unique_ptr<Clip>> clips_;

@@ -57,11 +57,27 @@ OfxStatus clipProperties(OfxImageClipHandle handle, OfxPropertySetHandle* proper
   return kOfxStatOK;
 }
 
-// Instances, images and image memory are not offered yet.
-OfxStatus clipHandleUnsupported(OfxImageEffectHandle, const char*, OfxImageClipHandle*,
-                                OfxPropertySetHandle*) {
-  return kOfxStatErrUnsupported;
+OfxStatus clipHandle(OfxImageEffectHandle handle, const char* name, OfxImageClipHandle* clip,
+                     OfxPropertySetHandle* properties) {
+  Effect* effect = fromHandle<Effect>(handle);
+  if (effect == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  Clip* found = name == nullptr ? nullptr : effect->clip(name);
+  if (found == nullptr) {
+    return kOfxStatErrUnknown;
+  }
+  if (clip == nullptr) {
+    return kOfxStatErrValue;
+  }
+  *clip = found->handle();
+  if (properties != nullptr) {
+    *properties = found->properties().handle();
+  }
+  return kOfxStatOK;
 }
+
+// Images and image memory are not offered yet.
 OfxStatus imageUnsupported(OfxImageClipHandle, OfxTime, const OfxRectD*, OfxPropertySetHandle*) {
   return kOfxStatErrUnsupported;
 }
@@ -80,7 +96,7 @@ constexpr OfxImageEffectSuiteV1 table{
     effectProperties,
     paramSet,
     clipDefine,
-    clipHandleUnsupported,
+    clipHandle,
     clipProperties,
     imageUnsupported,
     releaseUnsupported,

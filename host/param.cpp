@@ -1,5 +1,7 @@
 #include "param.h"
 
+#include "property_schema.h"
+
 namespace tavrin::host {
 
 Param::Param(Host& host, std::string type, std::string name,
@@ -8,6 +10,12 @@ Param::Param(Host& host, std::string type, std::string name,
   properties_.put(kOfxPropName, Strings{name_});
   properties_.put(kOfxParamPropType, Strings{type_});
   properties_.put(kOfxParamPropScriptName, Strings{name_});
+}
+
+Param::Param(Host& host, const Param& descriptor)
+    : Param(host, descriptor.type_, descriptor.name_, *paramDescriptorProperties(descriptor.type_)) {
+  properties_.copyValues(descriptor.properties_);
+  properties_.put(kOfxPropType, Strings{kOfxTypeParameterInstance});
 }
 
 }  // namespace tavrin::host

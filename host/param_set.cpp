@@ -6,6 +6,12 @@ namespace tavrin::host {
 
 ParamSet::ParamSet(Host& host) : Object(objectKind), host_(&host), properties_(host) {}
 
+ParamSet::ParamSet(Host& host, const ParamSet& descriptor) : ParamSet(host) {
+  for (const auto& param : descriptor.params_) {
+    params_.push_back(std::make_unique<Param>(host, *param));
+  }
+}
+
 OfxStatus ParamSet::define(std::string_view type, std::string_view name, Param** defined) {
   if (find(name) != nullptr) {
     return kOfxStatErrExists;

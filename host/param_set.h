@@ -17,6 +17,8 @@ class ParamSet : public Object {
   static constexpr ObjectKind objectKind = ObjectKind::paramSet;
 
   explicit ParamSet(Host& host);
+  // The instances of every parameter of a descriptor's set.
+  ParamSet(Host& host, const ParamSet& descriptor);
 
   // Defines a parameter: kOfxStatErrExists for a name already taken, kOfxStatErrUnknown for a
   // type the standard does not have, kOfxStatErrUnsupported for one this host does not offer.

@@ -28,4 +28,12 @@ OfxStatus Plugin::describeInContext(Effect& descriptor, std::string_view context
   return action(kOfxImageEffectActionDescribeInContext, descriptor.handle(), inArgs.handle());
 }
 
+OfxStatus Plugin::createInstance(Effect& instance) const {
+  return action(kOfxActionCreateInstance, instance.handle());
+}
+
+OfxStatus Plugin::destroyInstance(Effect& instance) const {
+  return action(kOfxActionDestroyInstance, instance.handle());
+}
+
 }  // namespace tavrin::host

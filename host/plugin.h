@@ -29,6 +29,9 @@ class Plugin {
   OfxStatus describe(Effect& descriptor) const;
   // Describe-in-context, on a descriptor made from the described one (see Effect).
   OfxStatus describeInContext(Effect& descriptor, std::string_view context) const;
+  // Create and destroy instance, on an instance Effect.
+  OfxStatus createInstance(Effect& instance) const;
+  OfxStatus destroyInstance(Effect& instance) const;
 
  private:
   Host* host_;

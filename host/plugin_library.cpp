@@ -30,7 +30,10 @@ std::filesystem::path PluginLibrary::modulePath(const std::filesystem::path& pat
 }
 
 PluginLibrary::PluginLibrary(const std::filesystem::path& path) : path_(modulePath(path)) {
-  module_.reset(dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL));
+  // Closing never unmaps the module, as with hosts that keep plug-ins until they exit: a
+  // module with its own copy of the C++ runtime leaves that runtime's allocations behind
+  // when it is unmapped.
+  module_.reset(dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
   if (!module_) {
     throw std::runtime_error("cannot open " + path_.string() + ": " + lastError());
   }

@@ -192,6 +192,39 @@ const std::vector<PropertySpec>& clipDescriptorProperties() {
   return specs;
 }
 
+const std::vector<PropertySpec>& effectInstanceProperties() {
+  static const std::vector<PropertySpec> specs{
+      fixed(kOfxImageEffectPropContext, Strings{""}),
+      fixed(kOfxPropInstanceData, Pointers{nullptr}),
+      fixed(kOfxPropIsInteractive, Ints{0}),
+      fixed(kOfxImageEffectPropProjectSize, Doubles{1920, 1080}),
+      fixed(kOfxImageEffectPropProjectOffset, Doubles{0, 0}),
+      fixed(kOfxImageEffectPropProjectExtent, Doubles{1920, 1080}),
+      fixed(kOfxImageEffectPropProjectPixelAspectRatio, Doubles{1}),
+      fixed(kOfxImageEffectPropFrameRate, Doubles{24}),
+      fixed(kOfxImageEffectInstancePropEffectDuration, Doubles{100}),
+      fixed(kOfxImageEffectInstancePropSequentialRender, Ints{0}),
+  };
+  return specs;
+}
+
+const std::vector<PropertySpec>& clipInstanceProperties() {
+  static const std::vector<PropertySpec> specs{
+      fixed(kOfxImageClipPropConnected, Ints{0}),
+      fixed(kOfxImageEffectPropPixelDepth, Strings{kOfxBitDepthFloat}),
+      fixed(kOfxImageEffectPropComponents, Strings{kOfxImageComponentRGBA}),
+      fixed(kOfxImageClipPropUnmappedPixelDepth, Strings{kOfxBitDepthFloat}),
+      fixed(kOfxImageClipPropUnmappedComponents, Strings{kOfxImageComponentRGBA}),
+      fixed(kOfxImageEffectPropPreMultiplication, Strings{kOfxImagePreMultiplied}),
+      fixed(kOfxImagePropPixelAspectRatio, Doubles{1}),
+      fixed(kOfxImageEffectPropFrameRate, Doubles{24}),
+      fixed(kOfxImageEffectPropFrameRange, Doubles{0, 100}),
+      fixed(kOfxImageClipPropFieldOrder, Strings{kOfxImageFieldNone}),
+      fixed(kOfxImageClipPropContinuousSamples, Ints{0}),
+  };
+  return specs;
+}
+
 const std::vector<PropertySpec>* paramDescriptorProperties(std::string_view type) {
   const auto found = offeredParams.find(type);
   return found == offeredParams.end() ? nullptr : &found->second;

@@ -13,6 +13,9 @@ namespace tavrin::host {
 const std::vector<PropertySpec>& hostProperties();
 const std::vector<PropertySpec>& effectDescriptorProperties();
 const std::vector<PropertySpec>& clipDescriptorProperties();
+// Instances know what their descriptors know, and these besides.
+const std::vector<PropertySpec>& effectInstanceProperties();
+const std::vector<PropertySpec>& clipInstanceProperties();
 
 // The properties of a parameter descriptor of `type`; null for a type the host does not offer.
 const std::vector<PropertySpec>* paramDescriptorProperties(std::string_view type);

@@ -15,4 +15,10 @@ OfxStatus describe(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
 OfxStatus describeInContext(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
                             OfxPropertySetHandle outArgs);
 
+// instance.cpp
+OfxStatus createInstance(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                         OfxPropertySetHandle outArgs);
+OfxStatus destroyInstance(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                          OfxPropertySetHandle outArgs);
+
 }  // namespace tavrin::ofx

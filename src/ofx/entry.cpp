@@ -35,8 +35,8 @@ struct Action {
 constexpr std::array<Action, 9> actions{{
     {kOfxActionDescribe, describe},
     {kOfxImageEffectActionDescribeInContext, describeInContext},
-    {kOfxActionCreateInstance, hostDefault},
-    {kOfxActionDestroyInstance, hostDefault},
+    {kOfxActionCreateInstance, createInstance},
+    {kOfxActionDestroyInstance, destroyInstance},
     {kOfxActionInstanceChanged, hostDefault},
     {kOfxImageEffectActionRender, hostDefault},
     {kOfxImageEffectActionGetRegionOfDefinition, hostDefault},

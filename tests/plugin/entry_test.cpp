@@ -35,14 +35,15 @@ struct Expected {
   OfxStatus afterLoad;
 };
 
-// Every action is tried on a described descriptor; describe-in-context has no arguments here,
-// which it takes as the filter context.
+// Every action is tried on a fresh descriptor. Describe-in-context has no arguments here,
+// which it takes as the filter context; create and destroy instance find neither parameters nor
+// instance data on a descriptor.
 constexpr Expected everyAction[] = {
     {kOfxActionUnload, kOfxStatOK, kOfxStatOK},
     {kOfxActionDescribe, kOfxStatErrMissingHostFeature, kOfxStatOK},
     {kOfxImageEffectActionDescribeInContext, kOfxStatErrMissingHostFeature, kOfxStatOK},
-    {kOfxActionCreateInstance, kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},
-    {kOfxActionDestroyInstance, kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},
+    {kOfxActionCreateInstance, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
+    {kOfxActionDestroyInstance, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
     {kOfxActionInstanceChanged, kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},
     {kOfxImageEffectActionRender, kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},
     {kOfxImageEffectActionGetRegionOfDefinition, kOfxStatErrMissingHostFeature,

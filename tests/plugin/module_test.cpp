@@ -40,6 +40,9 @@ TEST(Module, ExportsExactlyTheTwoEntryPoints) {
 }
 
 TEST(Module, NeedsOnlyTheCLibraryTheMathLibraryAndTheLoader) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitized build links the sanitizer runtimes into the module";
+#endif
   std::istringstream lines(run("ldd '" + module() + "'"));
   int libraries = 0;
   for (std::string line; std::getline(lines, line);) {

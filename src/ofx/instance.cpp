@@ -1,0 +1,64 @@
+// Create and destroy instance: the Instance of each effect, attached through its instance data.
+
+#include "ofx/instance.h"
+
+#include "look/controls.h"
+#include "ofx/actions.h"
+#include "ofx/errors.h"
+#include "ofx/properties.h"
+#include "ofx/shared_assets.h"
+#include "ofx/suites.h"
+
+namespace tavrin::ofx {
+namespace {
+
+// A clip the context may not have: null when the host has none of that name.
+OfxImageClipHandle optionalClip(OfxImageEffectHandle effect, const char* name) {
+  OfxImageClipHandle clip = nullptr;
+  if (fx().clipGetHandle(effect, name, &clip, nullptr) != kOfxStatOK) {
+    return nullptr;
+  }
+  return clip;
+}
+
+}  // namespace
+
+Instance& instance(OfxImageEffectHandle effect) {
+  void* data = nullptr;
+  check(prop().propGetPointer(properties(effect), kOfxPropInstanceData, 0, &data));
+  if (data == nullptr) {
+    throw Error(kOfxStatErrBadHandle);
+  }
+  return *static_cast<Instance*>(data);
+}
+
+OfxStatus createInstance(OfxImageEffectHandle effect, OfxPropertySetHandle,
+                         OfxPropertySetHandle) {
+  auto created = std::make_unique<Instance>();
+  created->effect = effect;
+  check(fx().getParamSet(effect, &created->paramSet));
+  for (const Control& control : controls()) {
+    OfxParamHandle handle = nullptr;
+    check(params().paramGetHandle(created->paramSet, control.name, &handle, nullptr));
+    created->paramHandles.emplace(control.name, handle);
+  }
+  check(fx().clipGetHandle(effect, kOfxImageEffectOutputClipName, &created->outputClip, nullptr));
+  created->sourceClip = optionalClip(effect, kOfxImageEffectSimpleSourceClipName);
+  created->holdoutClip = optionalClip(effect, "Holdout");
+  created->assets = assets();
+  check(prop().propSetPointer(properties(effect), kOfxPropInstanceData, 0, created.get()));
+  // From here on the host's instance data is the only reference; destroy-instance frees it.
+  static_cast<void>(created.release());
+  return kOfxStatOK;
+}
+
+OfxStatus destroyInstance(OfxImageEffectHandle effect, OfxPropertySetHandle,
+                          OfxPropertySetHandle) {
+  Instance& attached = instance(effect);
+  // Left attached when the host will not let go of it.
+  check(prop().propSetPointer(properties(effect), kOfxPropInstanceData, 0, nullptr));
+  const std::unique_ptr<Instance> owner(&attached);
+  return kOfxStatOK;
+}
+
+}  // namespace tavrin::ofx

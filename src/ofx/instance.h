@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "assets/assets.h"
+#include "ofx_image_effect.h"
+#include "ofx_param.h"
+
+namespace tavrin::ofx {
+
+// The plug-in's state for one effect instance, owned through the effect's instance-data
+// pointer. The handles belong to the host.
+struct Instance {
+  Instance() = default;
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  OfxImageEffectHandle effect = nullptr;
+  OfxParamSetHandle paramSet = nullptr;
+  std::map<std::string, OfxParamHandle> paramHandles;  // one per control row, by name
+  OfxImageClipHandle sourceClip = nullptr;              // null without a "Source" clip
+  OfxImageClipHandle outputClip = nullptr;
+  OfxImageClipHandle holdoutClip = nullptr;             // null outside the general context
+  std::shared_ptr<const Assets> assets;                 // shared with every other instance
+};
+
+// The Instance attached to an effect; Error with the host's status when its instance data
+// cannot be read, with kOfxStatErrBadHandle when there is none.
+Instance& instance(OfxImageEffectHandle effect);
+
+}  // namespace tavrin::ofx
