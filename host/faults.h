@@ -10,22 +10,43 @@
 
 namespace tavrin::host {
 
+using StatusByName = std::map<std::string, OfxStatus, std::less<>>;
+
+// The status chosen for `name`, if any.
+inline std::optional<OfxStatus> fault(const StatusByName& statuses, std::string_view name) {
+  const auto found = statuses.find(name);
+  if (found == statuses.end()) {
+    return std::nullopt;
+  }
+  return found->second;
+}
+
 // Failures the host produces on purpose, to see how the plug-in copes. Set them up before the
 // plug-in runs; they are read, never changed, while it does.
 struct Faults {
   // Suites fetchSuite answers with null, by name.
   std::set<std::string, std::less<>> withheldSuites;
   // Property setters answer this status, without setting, for these property names.
-  std::map<std::string, OfxStatus, std::less<>> setterStatus;
+  StatusByName setterStatus;
+  // paramSetValue and paramSetValueAtTime answer this status, without setting, for these
+  // parameter names.
+  StatusByName paramSetStatus;
+  // Reads of these parameters (values and keyframe counts) answer this status.
+  StatusByName paramGetStatus;
+  // paramEditBegin and paramEditEnd answer this status without acting.
+  std::optional<OfxStatus> editBeginStatus;
+  std::optional<OfxStatus> editEndStatus;
 
   bool withholds(std::string_view suite) const { return withheldSuites.contains(suite); }
 
   std::optional<OfxStatus> setterFault(std::string_view property) const {
-    const auto found = setterStatus.find(property);
-    if (found == setterStatus.end()) {
-      return std::nullopt;
-    }
-    return found->second;
+    return fault(setterStatus, property);
+  }
+  std::optional<OfxStatus> paramSetFault(std::string_view param) const {
+    return fault(paramSetStatus, param);
+  }
+  std::optional<OfxStatus> paramGetFault(std::string_view param) const {
+    return fault(paramGetStatus, param);
   }
 };
 
