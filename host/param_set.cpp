@@ -1,5 +1,9 @@
 #include "param_set.h"
 
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 #include "property_schema.h"
 
 namespace tavrin::host {
@@ -8,7 +12,7 @@ ParamSet::ParamSet(Host& host) : Object(objectKind), host_(&host), properties_(h
 
 ParamSet::ParamSet(Host& host, const ParamSet& descriptor) : ParamSet(host) {
   for (const auto& param : descriptor.params_) {
-    params_.push_back(std::make_unique<Param>(host, *param));
+    params_.push_back(std::make_unique<Param>(*this, host, *param));
   }
 }
 
@@ -23,7 +27,8 @@ OfxStatus ParamSet::define(std::string_view type, std::string_view name, Param**
   if (specs == nullptr) {
     return kOfxStatErrUnsupported;
   }
-  params_.push_back(std::make_unique<Param>(*host_, std::string(type), std::string(name), *specs));
+  params_.push_back(
+      std::make_unique<Param>(*this, *host_, std::string(type), std::string(name), *specs));
   *defined = params_.back().get();
   return kOfxStatOK;
 }
@@ -35,6 +40,65 @@ Param* ParamSet::find(std::string_view name) const {
     }
   }
   return nullptr;
+}
+
+Param& ParamSet::at(std::string_view name) const {
+  Param* param = find(name);
+  if (param == nullptr) {
+    throw std::out_of_range("no parameter " + std::string(name));
+  }
+  return *param;
+}
+
+OfxTime ParamSet::time() const {
+  const auto locked = lock();
+  return time_;
+}
+
+void ParamSet::setTime(OfxTime time) {
+  const auto locked = lock();
+  time_ = time;
+}
+
+OfxStatus ParamSet::editBegin(std::string label) {
+  const auto locked = lock();
+  if (editing_) {
+    return kOfxStatFailed;
+  }
+  editing_ = true;
+  steps_.push_back({std::move(label), true, {}});
+  return kOfxStatOK;
+}
+
+OfxStatus ParamSet::editEnd() {
+  const auto locked = lock();
+  if (!editing_) {
+    return kOfxStatFailed;
+  }
+  editing_ = false;
+  return kOfxStatOK;
+}
+
+bool ParamSet::editing() const {
+  const auto locked = lock();
+  return editing_;
+}
+
+std::vector<UndoStep> ParamSet::undoSteps() const {
+  const auto locked = lock();
+  return steps_;
+}
+
+void ParamSet::clearUndoSteps() {
+  const auto locked = lock();
+  steps_.clear();
+}
+
+void ParamSet::record(ParamWrite write) {
+  if (!editing_) {
+    steps_.push_back({"", false, {}});
+  }
+  steps_.back().writes.push_back(std::move(write));
 }
 
 }  // namespace tavrin::host

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +14,25 @@
 
 namespace tavrin::host {
 
-// The parameters of an effect, in the order they were defined.
+// One value the plug-in wrote through the suite; `key` is the time of the key it set, if any.
+struct ParamWrite {
+  std::string param;
+  ParamValue value;
+  std::optional<OfxTime> key;
+
+  bool operator==(const ParamWrite&) const = default;
+};
+
+// One step of the host's undo history: an edit block with its label and every write inside
+// it, or a single write made outside any block (not a block, empty label).
+struct UndoStep {
+  std::string label;
+  bool block = false;
+  std::vector<ParamWrite> writes;
+};
+
+// The parameters of an effect, in the order they were defined, with the host's current time
+// and the undo history of what the plug-in wrote. Thread-safe.
 class ParamSet : public Object {
  public:
   static constexpr ObjectKind objectKind = ObjectKind::paramSet;
@@ -26,15 +47,41 @@ class ParamSet : public Object {
 
   // The parameter of that name, or null.
   Param* find(std::string_view name) const;
+  // The parameter of that name; throws std::out_of_range when there is none.
+  Param& at(std::string_view name) const;
   const std::vector<std::unique_ptr<Param>>& all() const { return params_; }
 
   PropertySet& properties() { return properties_; }
   OfxParamSetHandle handle() { return toHandle<OfxParamSetHandle>(*this); }
 
+  // The time paramGetValue and paramSetValue act at.
+  OfxTime time() const;
+  void setTime(OfxTime time);
+
+  // Edit blocks, for the suite: kOfxStatFailed for a block begun inside another or ended
+  // without one.
+  OfxStatus editBegin(std::string label);
+  OfxStatus editEnd();
+  // Whether an edit block is open.
+  bool editing() const;
+  // The undo history, oldest first.
+  std::vector<UndoStep> undoSteps() const;
+  void clearUndoSteps();
+
  private:
+  friend class Param;
+
+  std::unique_lock<std::mutex> lock() const { return std::unique_lock(mutex_); }
+  // With the lock held.
+  void record(ParamWrite write);
+
   Host* host_;
   PropertySet properties_;
   std::vector<std::unique_ptr<Param>> params_;
+  mutable std::mutex mutex_;  // guards what follows and the values of every parameter
+  OfxTime time_ = 0;
+  bool editing_ = false;
+  std::vector<UndoStep> steps_;
 };
 
 }  // namespace tavrin::host

@@ -1,3 +1,9 @@
+#include <cstdarg>
+#include <iterator>
+#include <optional>
+#include <variant>
+
+#include "host.h"
 #include "param_set.h"
 #include "suites.h"
 
@@ -68,14 +74,144 @@ OfxStatus paramProperties(OfxParamHandle handle, OfxPropertySetHandle* propertie
   return kOfxStatOK;
 }
 
-// Values, keyframes and edit blocks are not offered yet.
-OfxStatus valueUnsupported(OfxParamHandle, ...) { return kOfxStatErrUnsupported; }
+// The values follow the handle as C variadic arguments: a double for a double parameter and
+// an int for the others; pointers to them when reading.
+bool takesDouble(const Param& param) { return param.type() == kOfxParamTypeDouble; }
+
+OfxStatus readValue(OfxParamHandle handle, std::optional<OfxTime> time, va_list values) {
+  const Param* param = fromHandle<Param>(handle);
+  if (param == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (const auto fault = param->properties().host().faults().paramGetFault(param->name())) {
+    return *fault;
+  }
+  ParamValue value;
+  if (const OfxStatus status = param->read(time, &value); status != kOfxStatOK) {
+    return status;
+  }
+  if (takesDouble(*param)) {
+    double* out = va_arg(values, double*);
+    if (out == nullptr) {
+      return kOfxStatErrValue;
+    }
+    *out = std::get<double>(value);
+  } else {
+    int* out = va_arg(values, int*);
+    if (out == nullptr) {
+      return kOfxStatErrValue;
+    }
+    *out = std::get<int>(value);
+  }
+  return kOfxStatOK;
+}
+
+OfxStatus writeValue(OfxParamHandle handle, std::optional<OfxTime> key, va_list values) {
+  Param* param = fromHandle<Param>(handle);
+  if (param == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (const auto fault = param->properties().host().faults().paramSetFault(param->name())) {
+    return *fault;
+  }
+  if (!param->hasValue()) {
+    return kOfxStatErrBadHandle;
+  }
+  const ParamValue value =
+      takesDouble(*param) ? ParamValue(va_arg(values, double)) : ParamValue(va_arg(values, int));
+  return param->write(key, value);
+}
+
+OfxStatus getValue(OfxParamHandle handle, ...) {
+  va_list values;
+  va_start(values, handle);
+  const OfxStatus status = readValue(handle, std::nullopt, values);
+  va_end(values);
+  return status;
+}
+
+OfxStatus getValueAtTime(OfxParamHandle handle, OfxTime time, ...) {
+  va_list values;
+  va_start(values, time);
+  const OfxStatus status = readValue(handle, time, values);
+  va_end(values);
+  return status;
+}
+
+OfxStatus setValue(OfxParamHandle handle, ...) {
+  va_list values;
+  va_start(values, handle);
+  const OfxStatus status = writeValue(handle, std::nullopt, values);
+  va_end(values);
+  return status;
+}
+
+OfxStatus setValueAtTime(OfxParamHandle handle, OfxTime time, ...) {
+  va_list values;
+  va_start(values, time);
+  const OfxStatus status = writeValue(handle, time, values);
+  va_end(values);
+  return status;
+}
+
+OfxStatus numKeys(OfxParamHandle handle, unsigned int* count) {
+  const Param* param = fromHandle<Param>(handle);
+  if (param == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (const auto fault = param->properties().host().faults().paramGetFault(param->name())) {
+    return *fault;
+  }
+  if (count == nullptr) {
+    return kOfxStatErrValue;
+  }
+  return param->countKeys(count);
+}
+
+OfxStatus keyTime(OfxParamHandle handle, unsigned int nth, OfxTime* time) {
+  const Param* param = fromHandle<Param>(handle);
+  if (param == nullptr || !param->hasValue()) {
+    return kOfxStatErrBadHandle;
+  }
+  if (time == nullptr) {
+    return kOfxStatErrValue;
+  }
+  const auto keys = param->keys();
+  if (nth >= keys.size()) {
+    return kOfxStatErrBadIndex;
+  }
+  *time = std::next(keys.begin(), nth)->first;
+  return kOfxStatOK;
+}
+
+OfxStatus editBegin(OfxParamSetHandle handle, const char* label) {
+  ParamSet* set = fromHandle<ParamSet>(handle);
+  if (set == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (const auto fault = set->properties().host().faults().editBeginStatus) {
+    return *fault;
+  }
+  if (label == nullptr) {
+    return kOfxStatErrValue;
+  }
+  return set->editBegin(label);
+}
+
+OfxStatus editEnd(OfxParamSetHandle handle) {
+  ParamSet* set = fromHandle<ParamSet>(handle);
+  if (set == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (const auto fault = set->properties().host().faults().editEndStatus) {
+    return *fault;
+  }
+  return set->editEnd();
+}
+
+// Derivatives, integrals and key editing are not offered.
 OfxStatus timedUnsupported(OfxParamHandle, OfxTime, ...) { return kOfxStatErrUnsupported; }
 OfxStatus integralUnsupported(OfxParamHandle, OfxTime, OfxTime, ...) {
-  return kOfxStatErrUnsupported;
-}
-OfxStatus numKeysUnsupported(OfxParamHandle, unsigned int*) { return kOfxStatErrUnsupported; }
-OfxStatus keyTimeUnsupported(OfxParamHandle, unsigned int, OfxTime*) {
   return kOfxStatErrUnsupported;
 }
 OfxStatus keyIndexUnsupported(OfxParamHandle, OfxTime, int, int*) {
@@ -86,28 +222,26 @@ OfxStatus deleteAllKeysUnsupported(OfxParamHandle) { return kOfxStatErrUnsupport
 OfxStatus copyUnsupported(OfxParamHandle, OfxParamHandle, OfxTime, const OfxRangeD*) {
   return kOfxStatErrUnsupported;
 }
-OfxStatus editBeginUnsupported(OfxParamSetHandle, const char*) { return kOfxStatErrUnsupported; }
-OfxStatus editEndUnsupported(OfxParamSetHandle) { return kOfxStatErrUnsupported; }
 
 constexpr OfxParameterSuiteV1 table{
     define,
     getHandle,
     setProperties,
     paramProperties,
-    valueUnsupported,
-    timedUnsupported,
+    getValue,
+    getValueAtTime,
     timedUnsupported,
     integralUnsupported,
-    valueUnsupported,
-    timedUnsupported,
-    numKeysUnsupported,
-    keyTimeUnsupported,
+    setValue,
+    setValueAtTime,
+    numKeys,
+    keyTime,
     keyIndexUnsupported,
     deleteKeyUnsupported,
     deleteAllKeysUnsupported,
     copyUnsupported,
-    editBeginUnsupported,
-    editEndUnsupported,
+    editBegin,
+    editEnd,
 };
 
 }  // namespace

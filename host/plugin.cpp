@@ -36,4 +36,16 @@ OfxStatus Plugin::destroyInstance(Effect& instance) const {
   return action(kOfxActionDestroyInstance, instance.handle());
 }
 
+OfxStatus Plugin::instanceChanged(Effect& instance, std::string_view reason, std::string_view name,
+                                  OfxTime time) const {
+  PropertySet inArgs(*host_, {
+                                 {kOfxPropType, 1, Strings{kOfxTypeParameter}},
+                                 {kOfxPropName, 1, Strings{std::string(name)}},
+                                 {kOfxPropChangeReason, 1, Strings{std::string(reason)}},
+                                 {kOfxPropTime, 1, Doubles{time}},
+                                 {kOfxImageEffectPropRenderScale, 2, Doubles{1, 1}},
+                             });
+  return action(kOfxActionInstanceChanged, instance.handle(), inArgs.handle());
+}
+
 }  // namespace tavrin::host

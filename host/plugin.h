@@ -32,6 +32,10 @@ class Plugin {
   // Create and destroy instance, on an instance Effect.
   OfxStatus createInstance(Effect& instance) const;
   OfxStatus destroyInstance(Effect& instance) const;
+  // Instance changed, for a change of parameter `name` at `time`, for `reason` (one of the
+  // kOfxChange... values), at render scale 1.
+  OfxStatus instanceChanged(Effect& instance, std::string_view reason, std::string_view name,
+                            OfxTime time) const;
 
  private:
   Host* host_;
