@@ -36,6 +36,11 @@ struct Faults {
   // paramEditBegin and paramEditEnd answer this status without acting.
   std::optional<OfxStatus> editBeginStatus;
   std::optional<OfxStatus> editEndStatus;
+  // clipGetImage answers this status for these clip names, without an image; kOfxStatOK
+  // stands for a host that reports success and hands out no image.
+  StatusByName imageFetchStatus;
+  // abort answers 0 to this many queries (counted by the Host), then 1 to every later one.
+  std::optional<int> abortAfter;
 
   bool withholds(std::string_view suite) const { return withheldSuites.contains(suite); }
 
@@ -47,6 +52,9 @@ struct Faults {
   }
   std::optional<OfxStatus> paramGetFault(std::string_view param) const {
     return fault(paramGetStatus, param);
+  }
+  std::optional<OfxStatus> imageFetchFault(std::string_view clip) const {
+    return fault(imageFetchStatus, clip);
   }
 };
 
