@@ -21,4 +21,8 @@ OfxStatus createInstance(OfxImageEffectHandle effect, OfxPropertySetHandle inArg
 OfxStatus destroyInstance(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
                           OfxPropertySetHandle outArgs);
 
+// apply_look.cpp
+OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                          OfxPropertySetHandle outArgs);
+
 }  // namespace tavrin::ofx

@@ -37,7 +37,7 @@ constexpr std::array<Action, 9> actions{{
     {kOfxImageEffectActionDescribeInContext, describeInContext},
     {kOfxActionCreateInstance, createInstance},
     {kOfxActionDestroyInstance, destroyInstance},
-    {kOfxActionInstanceChanged, hostDefault},
+    {kOfxActionInstanceChanged, instanceChanged},
     {kOfxImageEffectActionRender, hostDefault},
     {kOfxImageEffectActionGetRegionOfDefinition, hostDefault},
     {kOfxImageEffectActionGetRegionsOfInterest, hostDefault},

@@ -36,15 +36,15 @@ struct Expected {
 };
 
 // Every action is tried on a fresh descriptor. Describe-in-context has no arguments here,
-// which it takes as the filter context; create and destroy instance find neither parameters nor
-// instance data on a descriptor.
+// which it takes as the filter context; create and destroy instance and instance changed find
+// neither parameters nor instance data on a descriptor.
 constexpr Expected everyAction[] = {
     {kOfxActionUnload, kOfxStatOK, kOfxStatOK},
     {kOfxActionDescribe, kOfxStatErrMissingHostFeature, kOfxStatOK},
     {kOfxImageEffectActionDescribeInContext, kOfxStatErrMissingHostFeature, kOfxStatOK},
     {kOfxActionCreateInstance, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
     {kOfxActionDestroyInstance, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
-    {kOfxActionInstanceChanged, kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},
+    {kOfxActionInstanceChanged, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
     {kOfxImageEffectActionRender, kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},
     {kOfxImageEffectActionGetRegionOfDefinition, kOfxStatErrMissingHostFeature,
      kOfxStatReplyDefault},

@@ -1,0 +1,116 @@
+// Apply look: pressing "applyLook" writes the chosen built-in look into every unanimated
+// look-related control, as one undoable edit.
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "look/controls.h"
+#include "look/preset.h"
+#include "ofx/actions.h"
+#include "ofx/errors.h"
+#include "ofx/instance.h"
+#include "ofx/properties.h"
+#include "ofx/suites.h"
+
+namespace tavrin::ofx {
+namespace {
+
+constexpr const char* applyLookButton = "applyLook";
+constexpr const char* presetControl = "preset";
+constexpr const char* editLabel = "Apply Tavrin look";
+
+// Where the Moon sits, how it moves and how it is composited belong to the shot, not the look.
+constexpr std::array<std::string_view, 3> shotGroups{"placement", "animation", "finish"};
+
+bool lookWrites(const Control& control) {
+  return std::string_view(control.name) != presetControl &&
+         std::ranges::find(shotGroups, std::string_view(control.group)) == shotGroups.end();
+}
+
+// A string argument of the action; empty when the host cannot give it.
+std::string_view argument(OfxPropertySetHandle inArgs, const char* name) {
+  char* value = nullptr;
+  if (prop().propGetString(inArgs, name, 0, &value) != kOfxStatOK || value == nullptr) {
+    return {};
+  }
+  return value;
+}
+
+// An open edit block of the host: everything written while it lives is one undo step. It is
+// closed on every way out; close() ends it on the normal path and reports the host's answer.
+class EditBlock {
+ public:
+  EditBlock(OfxParamSetHandle paramSet, const char* label) : paramSet_(paramSet) {
+    check(params().paramEditBegin(paramSet_, label));
+  }
+  EditBlock(const EditBlock&) = delete;
+  EditBlock& operator=(const EditBlock&) = delete;
+  ~EditBlock() {
+    if (paramSet_ != nullptr) {
+      // Already failing: the first error is the one reported.
+      static_cast<void>(params().paramEditEnd(paramSet_));
+    }
+  }
+
+  void close() { check(params().paramEditEnd(std::exchange(paramSet_, nullptr))); }
+
+ private:
+  OfxParamSetHandle paramSet_;
+};
+
+bool animated(OfxParamHandle param) {
+  unsigned int keys = 0;
+  check(params().paramGetNumKeys(param, &keys));
+  return keys > 0;
+}
+
+// The varargs value of a choice is an int, of a continuous control a double; a look's choice
+// values are whole numbers, so truncation is exact.
+void setValue(OfxParamHandle param, const Control& control, double value) {
+  check(control.isChoice() ? params().paramSetValue(param, static_cast<int>(value))
+                           : params().paramSetValue(param, value));
+}
+
+// A control without a parameter handle raises std::out_of_range.
+void changed(const Instance& instance, OfxPropertySetHandle inArgs) {
+  if (argument(inArgs, kOfxPropChangeReason) != kOfxChangeUserEdited ||
+      argument(inArgs, kOfxPropName) != applyLookButton) {
+    return;
+  }
+  int chosen = 0;
+  check(params().paramGetValue(instance.paramHandles.at(presetControl), &chosen));
+  const Settings look = preset(chosen);
+
+  EditBlock edit(instance.paramSet, editLabel);
+  for (const Control& control : controls()) {
+    if (!lookWrites(control)) {
+      continue;
+    }
+    const OfxParamHandle param = instance.paramHandles.at(control.name);
+    if (!animated(param)) {
+      setValue(param, control, look.*control.member);
+    }
+  }
+  edit.close();
+}
+
+}  // namespace
+
+OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                          OfxPropertySetHandle) {
+  void* data = nullptr;
+  if (const OfxStatus status =
+          prop().propGetPointer(properties(effect), kOfxPropInstanceData, 0, &data);
+      status != kOfxStatOK) {
+    return status;
+  }
+  if (data == nullptr) {
+    return kOfxStatReplyDefault;  // a change on an effect without instance state
+  }
+  changed(*static_cast<const Instance*>(data), inArgs);
+  return kOfxStatOK;
+}
+
+}  // namespace tavrin::ofx
