@@ -1,5 +1,6 @@
 #include "host.h"
 
+#include "image.h"
 #include "property_schema.h"
 #include "suites.h"
 
@@ -7,9 +8,47 @@ namespace tavrin::host {
 
 Host::Host() : properties_(*this, hostProperties()), ofxHost_{properties_.handle(), fetchSuite} {}
 
+Host::~Host() = default;
+
 std::vector<std::string> Host::fetchedSuites() const {
   const std::lock_guard lock(mutex_);
   return fetched_;
+}
+
+OfxPropertySetHandle Host::lend(std::unique_ptr<LentImage> image) {
+  const OfxPropertySetHandle handle = image->properties.handle();
+  const std::lock_guard lock(mutex_);
+  lent_.emplace(handle, std::move(image));
+  ++imagesFetched_;
+  return handle;
+}
+
+OfxStatus Host::release(OfxPropertySetHandle image) {
+  std::unique_ptr<LentImage> returned;
+  const std::lock_guard lock(mutex_);
+  const auto found = lent_.find(image);
+  if (found == lent_.end()) {
+    return kOfxStatErrBadHandle;
+  }
+  returned = std::move(found->second);
+  lent_.erase(found);
+  ++imagesReleased_;
+  return kOfxStatOK;
+}
+
+int Host::imagesFetched() const {
+  const std::lock_guard lock(mutex_);
+  return imagesFetched_;
+}
+
+int Host::imagesReleased() const {
+  const std::lock_guard lock(mutex_);
+  return imagesReleased_;
+}
+
+bool Host::abortRequested() {
+  const int answered = abortQueries_++;
+  return faults_.abortAfter && answered >= *faults_.abortAfter;
 }
 
 const void* Host::fetchSuite(OfxPropertySetHandle hostHandle, const char* name, int version) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,12 +13,15 @@
 
 namespace tavrin::host {
 
+struct LentImage;
+
 // The host side of the conversation: the structure given to the plug-in's setHost, the
 // properties that describe the host, and the faults it is told to produce. Every object the
 // plug-in reaches through a handle belongs to one Host, which must outlive them.
 class Host {
  public:
   Host();
+  ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
@@ -28,14 +34,31 @@ class Host {
   // The suite names the plug-in asked fetchSuite for, in order.
   std::vector<std::string> fetchedSuites() const;
 
+  // Images handed to the plug-in: lend gives the handle of a new one; release takes it back,
+  // kOfxStatErrBadHandle for a handle not lent or already released.
+  OfxPropertySetHandle lend(std::unique_ptr<LentImage> image);
+  OfxStatus release(OfxPropertySetHandle image);
+  // How many images were lent and released since the Host was made.
+  int imagesFetched() const;
+  int imagesReleased() const;
+
+  // The abort query: counts it, and answers as faults().abortAfter says.
+  bool abortRequested();
+  int abortQueries() const { return abortQueries_; }
+  void resetAbortQueries() { abortQueries_ = 0; }
+
  private:
   static const void* fetchSuite(OfxPropertySetHandle host, const char* name, int version);
 
   PropertySet properties_;
   OfxHost ofxHost_;
   Faults faults_;
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards what follows
   std::vector<std::string> fetched_;
+  std::map<OfxPropertySetHandle, std::unique_ptr<LentImage>> lent_;
+  int imagesFetched_ = 0;
+  int imagesReleased_ = 0;
+  std::atomic<int> abortQueries_ = 0;
 };
 
 }  // namespace tavrin::host

@@ -1,4 +1,5 @@
 #include "effect.h"
+#include "host.h"
 #include "suites.h"
 
 namespace tavrin::host {
@@ -77,15 +78,49 @@ OfxStatus clipHandle(OfxImageEffectHandle handle, const char* name, OfxImageClip
   return kOfxStatOK;
 }
 
-// Images and image memory are not offered yet.
-OfxStatus imageUnsupported(OfxImageClipHandle, OfxTime, const OfxRectD*, OfxPropertySetHandle*) {
-  return kOfxStatErrUnsupported;
+// The whole image is handed out whatever region is asked for.
+OfxStatus clipImage(OfxImageClipHandle handle, OfxTime time, const OfxRectD*,
+                    OfxPropertySetHandle* image) {
+  Clip* clip = fromHandle<Clip>(handle);
+  if (clip == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (image == nullptr) {
+    return kOfxStatErrValue;
+  }
+  if (const auto fault = clip->properties().host().faults().imageFetchFault(clip->name())) {
+    *image = nullptr;
+    return *fault;
+  }
+  return clip->fetch(time, image);
 }
-OfxStatus releaseUnsupported(OfxPropertySetHandle) { return kOfxStatErrUnsupported; }
-OfxStatus regionUnsupported(OfxImageClipHandle, OfxTime, OfxRectD*) {
-  return kOfxStatErrUnsupported;
+
+OfxStatus releaseImage(OfxPropertySetHandle image) {
+  const PropertySet* properties = fromHandle<PropertySet>(image);
+  if (properties == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  return properties->host().release(image);
 }
-int neverAbort(OfxImageEffectHandle) { return 0; }
+
+OfxStatus clipRegion(OfxImageClipHandle handle, OfxTime, OfxRectD* bounds) {
+  const Clip* clip = fromHandle<Clip>(handle);
+  if (clip == nullptr) {
+    return kOfxStatErrBadHandle;
+  }
+  if (bounds == nullptr) {
+    return kOfxStatErrValue;
+  }
+  *bounds = clip->regionOfDefinition();
+  return kOfxStatOK;
+}
+
+int abortQuery(OfxImageEffectHandle handle) {
+  Effect* effect = fromHandle<Effect>(handle);
+  return effect != nullptr && effect->properties().host().abortRequested() ? 1 : 0;
+}
+
+// Image memory is not offered.
 OfxStatus allocUnsupported(OfxImageEffectHandle, size_t, OfxImageMemoryHandle*) {
   return kOfxStatErrUnsupported;
 }
@@ -98,10 +133,10 @@ constexpr OfxImageEffectSuiteV1 table{
     clipDefine,
     clipHandle,
     clipProperties,
-    imageUnsupported,
-    releaseUnsupported,
-    regionUnsupported,
-    neverAbort,
+    clipImage,
+    releaseImage,
+    clipRegion,
+    abortQuery,
     allocUnsupported,
     memoryUnsupported,
     lockUnsupported,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "effect.h"
@@ -7,6 +10,17 @@
 #include "ofx_core.h"
 
 namespace tavrin::host {
+
+// What the host asks one render action for.
+struct RenderArgs {
+  OfxTime time = 0;
+  std::array<double, 2> renderScale{1, 1};
+  OfxRectI window{0, 0, 0, 0};  // render-scaled pixels
+  std::string field = kOfxImageFieldNone;
+};
+
+// The properties an action's out-arguments hold that the plug-in wrote, by name.
+using Answers = std::map<std::string, Values, std::less<>>;
 
 // One plug-in of a loaded library, driven through its actions by a host. The record lives in
 // the library, which must stay open while this is used.
@@ -36,6 +50,17 @@ class Plugin {
   // kOfxChange... values), at render scale 1.
   OfxStatus instanceChanged(Effect& instance, std::string_view reason, std::string_view name,
                             OfxTime time) const;
+
+  // Render, into the output clip's image at args.time.
+  OfxStatus render(Effect& instance, const RenderArgs& args) const;
+  // The region of definition at `time`, render scale 1; *region is left alone unless written.
+  OfxStatus regionOfDefinition(Effect& instance, OfxTime time, OfxRectD* region) const;
+  // The regions of interest for a render of `requested` (canonical) at `time`: what the
+  // plug-in wrote of "OfxImageClipPropRoI_" and each input clip's name.
+  OfxStatus regionsOfInterest(Effect& instance, OfxTime time, const OfxRectD& requested,
+                              Answers* regions) const;
+  // Clip preferences: what the plug-in wrote of the out-arguments a host offers.
+  OfxStatus clipPreferences(Effect& instance, Answers* preferences) const;
 
  private:
   Host* host_;

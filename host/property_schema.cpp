@@ -225,6 +225,24 @@ const std::vector<PropertySpec>& clipInstanceProperties() {
   return specs;
 }
 
+const std::vector<PropertySpec>& imageProperties() {
+  static const std::vector<PropertySpec> specs{
+      fixed(kOfxPropType, Strings{kOfxTypeImage}),
+      fixed(kOfxImageEffectPropPixelDepth, Strings{kOfxBitDepthFloat}),
+      fixed(kOfxImageEffectPropComponents, Strings{kOfxImageComponentRGBA}),
+      fixed(kOfxImageEffectPropPreMultiplication, Strings{kOfxImagePreMultiplied}),
+      fixed(kOfxImageEffectPropRenderScale, Doubles{1, 1}),
+      fixed(kOfxImagePropPixelAspectRatio, Doubles{1}),
+      fixed(kOfxImagePropData, Pointers{nullptr}),
+      fixed(kOfxImagePropBounds, Ints{0, 0, 0, 0}),
+      fixed(kOfxImagePropRegionOfDefinition, Ints{0, 0, 0, 0}),
+      fixed(kOfxImagePropRowBytes, Ints{0}),
+      fixed(kOfxImagePropField, Strings{kOfxImageFieldNone}),
+      fixed(kOfxImagePropUniqueIdentifier, Strings{""}),
+  };
+  return specs;
+}
+
 const std::vector<PropertySpec>* paramDescriptorProperties(std::string_view type) {
   const auto found = offeredParams.find(type);
   return found == offeredParams.end() ? nullptr : &found->second;

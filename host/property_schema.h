@@ -16,6 +16,8 @@ const std::vector<PropertySpec>& clipDescriptorProperties();
 // Instances know what their descriptors know, and these besides.
 const std::vector<PropertySpec>& effectInstanceProperties();
 const std::vector<PropertySpec>& clipInstanceProperties();
+// An image a clip hands out; its owner fills in the values.
+const std::vector<PropertySpec>& imageProperties();
 
 // The properties of a parameter descriptor of `type`; null for a type the host does not offer.
 const std::vector<PropertySpec>* paramDescriptorProperties(std::string_view type);

@@ -69,6 +69,13 @@ void PropertySet::declare(const std::vector<PropertySpec>& specs) {
   }
 }
 
+void PropertySet::forget(std::string_view name) {
+  const std::lock_guard lock(mutex_);
+  if (const auto found = properties_.find(name); found != properties_.end()) {
+    properties_.erase(found);
+  }
+}
+
 void PropertySet::copyValues(const PropertySet& source) {
   if (&source == this) {
     return;

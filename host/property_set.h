@@ -48,6 +48,9 @@ class PropertySet : public Object {
   // Declares a property (or redeclares it, resetting it to its defaults).
   void declare(const PropertySpec& spec);
   void declare(const std::vector<PropertySpec>& specs);
+  // Removes a property: the suite then answers kOfxStatErrUnknown for it, as a host that does
+  // not know it does. Nothing happens for a name the set does not know.
+  void forget(std::string_view name);
   // Copies the values of every property both sets know.
   void copyValues(const PropertySet& source);
 

@@ -80,10 +80,11 @@ typedef struct OfxImageMemoryStruct* OfxImageMemoryHandle;
 #define kOfxImageEffectPropRenderWindow "OfxImageEffectPropRenderWindow"
 #define kOfxImageEffectPropFieldToRender "OfxImageEffectPropFieldToRender"
 #define kOfxImageEffectPropRegionOfDefinition "OfxImageEffectPropRegionOfDefinition"
+#define kOfxImageEffectPropRegionOfInterest "OfxImageEffectPropRegionOfInterest"
 
 /* Clip properties. The clip-preferences and regions-of-interest actions name some per clip:
    the property's name, "_", then the clip's name ("OfxImageClipPropComponents_Output",
-   "OfxImageClipPropRoI_Source"); kOfxImageClipPropRoI is that prefix. */
+   "OfxImageClipPropRoI_Source"); the prefixes are these. */
 #define kOfxImageClipPropOptional "OfxImageClipPropOptional"
 #define kOfxImageClipPropIsMask "OfxImageClipPropIsMask"
 #define kOfxImageClipPropFieldExtraction "OfxImageClipPropFieldExtraction"
@@ -93,6 +94,9 @@ typedef struct OfxImageMemoryStruct* OfxImageMemoryHandle;
 #define kOfxImageClipPropUnmappedComponents "OfxImageClipPropUnmappedComponents"
 #define kOfxImageClipPropUnmappedPixelDepth "OfxImageClipPropUnmappedPixelDepth"
 #define kOfxImageClipPropRoI "OfxImageClipPropRoI_"
+#define kOfxImageClipPropComponents "OfxImageClipPropComponents_"
+#define kOfxImageClipPropDepth "OfxImageClipPropDepth_"
+#define kOfxImageClipPropPAR "OfxImageClipPropPAR_"
 
 /* Image properties. */
 #define kOfxImagePropData "OfxImagePropData"
