@@ -25,4 +25,16 @@ OfxStatus destroyInstance(OfxImageEffectHandle effect, OfxPropertySetHandle inAr
 OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
                           OfxPropertySetHandle outArgs);
 
+// render_action.cpp
+OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                 OfxPropertySetHandle outArgs);
+
+// regions.cpp
+OfxStatus getRegionOfDefinition(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                                OfxPropertySetHandle outArgs);
+OfxStatus getRegionsOfInterest(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                               OfxPropertySetHandle outArgs);
+OfxStatus getClipPreferences(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
+                             OfxPropertySetHandle outArgs);
+
 }  // namespace tavrin::ofx

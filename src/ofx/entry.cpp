@@ -21,11 +21,6 @@
 namespace tavrin::ofx {
 namespace {
 
-// Actions whose handlers are still to come leave the host its default behaviour.
-OfxStatus hostDefault(OfxImageEffectHandle, OfxPropertySetHandle, OfxPropertySetHandle) {
-  return kOfxStatReplyDefault;
-}
-
 struct Action {
   std::string_view name;
   Handler handler;
@@ -38,10 +33,10 @@ constexpr std::array<Action, 9> actions{{
     {kOfxActionCreateInstance, createInstance},
     {kOfxActionDestroyInstance, destroyInstance},
     {kOfxActionInstanceChanged, instanceChanged},
-    {kOfxImageEffectActionRender, hostDefault},
-    {kOfxImageEffectActionGetRegionOfDefinition, hostDefault},
-    {kOfxImageEffectActionGetRegionsOfInterest, hostDefault},
-    {kOfxImageEffectActionGetClipPreferences, hostDefault},
+    {kOfxImageEffectActionRender, render},
+    {kOfxImageEffectActionGetRegionOfDefinition, getRegionOfDefinition},
+    {kOfxImageEffectActionGetRegionsOfInterest, getRegionsOfInterest},
+    {kOfxImageEffectActionGetClipPreferences, getClipPreferences},
 }};
 
 // The one place where exceptions become statuses.

@@ -36,8 +36,9 @@ struct Expected {
 };
 
 // Every action is tried on a fresh descriptor. Describe-in-context has no arguments here,
-// which it takes as the filter context; create and destroy instance and instance changed find
-// neither parameters nor instance data on a descriptor.
+// which it takes as the filter context; create and destroy instance, instance changed, render
+// and the region actions find neither parameters nor instance data on a descriptor, and clip
+// preferences has no out-arguments to write.
 constexpr Expected everyAction[] = {
     {kOfxActionUnload, kOfxStatOK, kOfxStatOK},
     {kOfxActionDescribe, kOfxStatErrMissingHostFeature, kOfxStatOK},
@@ -45,13 +46,13 @@ constexpr Expected everyAction[] = {
     {kOfxActionCreateInstance, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
     {kOfxActionDestroyInstance, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
     {kOfxActionInstanceChanged, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
-    {kOfxImageEffectActionRender, kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},
+    {kOfxImageEffectActionRender, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
     {kOfxImageEffectActionGetRegionOfDefinition, kOfxStatErrMissingHostFeature,
-     kOfxStatReplyDefault},
+     kOfxStatErrUnknown},
     {kOfxImageEffectActionGetRegionsOfInterest, kOfxStatErrMissingHostFeature,
-     kOfxStatReplyDefault},
+     kOfxStatErrUnknown},
     {kOfxImageEffectActionGetClipPreferences, kOfxStatErrMissingHostFeature,
-     kOfxStatReplyDefault},
+     kOfxStatErrBadHandle},
     {kOfxImageEffectActionIsIdentity, kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},
     {"OfxActionload", kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},
     {"", kOfxStatErrMissingHostFeature, kOfxStatReplyDefault},

@@ -1,0 +1,76 @@
+#include "ofx/encoding.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ofx/errors.h"
+#include "ofx_core.h"
+
+namespace tavrin::ofx {
+namespace {
+
+constexpr int linear = 0;
+constexpr int srgb = 1;
+constexpr double invisible = 1e-8;  // alpha at or below which a pixel has no colour
+constexpr double inverseGamma = 0.4166666666666667;
+
+// IEC 61966-2-1.
+double srgbDecode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+double srgbEncode(double v) {
+  return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, inverseGamma) - 0.055;
+}
+double gammaDecode(double v) { return std::pow(v, 2.4); }
+double gammaEncode(double v) { return std::pow(v, inverseGamma); }
+
+// Applies a transfer curve of non-negative values to c, mirrored for negative ones.
+template <class Curve>
+double odd(Curve curve, double c) {
+  return c < 0 ? -curve(-c) : curve(c);
+}
+
+double decoded(double c, int encoding) {
+  if (encoding == linear) {
+    return c;
+  }
+  return encoding == srgb ? odd(srgbDecode, c) : odd(gammaDecode, c);
+}
+
+double encoded(double c, int encoding) {
+  if (encoding == linear) {
+    return c;
+  }
+  return encoding == srgb ? odd(srgbEncode, c) : odd(gammaEncode, c);
+}
+
+double clampedAlpha(float alpha) { return std::clamp(static_cast<double>(alpha), 0.0, 1.0); }
+
+// The factor that turns premultiplied colour into straight colour.
+double unpremultiplier(double alpha) { return alpha > invisible ? 1 / alpha : 0; }
+
+bool finite(Pixel p) {
+  return std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b) && std::isfinite(p.a);
+}
+
+float narrow(double value) { return static_cast<float>(value); }
+
+}  // namespace
+
+Pixel linearPixel(Pixel pixel, bool premultiplied, int encoding) {
+  if (!finite(pixel)) {
+    throw Error(kOfxStatErrValue);
+  }
+  const double a = clampedAlpha(pixel.a);
+  const double k = premultiplied ? unpremultiplier(a) : 1;
+  const auto channel = [&](float c) { return narrow(decoded(c * k, encoding) * a); };
+  return {channel(pixel.r), channel(pixel.g), channel(pixel.b), narrow(a)};
+}
+
+Pixel encodedPixel(Pixel linear, bool premultiplied, int encoding) {
+  const double a = clampedAlpha(linear.a);
+  const double k = unpremultiplier(a);
+  const double m = premultiplied ? a : 1;
+  const auto channel = [&](float c) { return narrow(encoded(c * k, encoding) * m); };
+  return {channel(linear.r), channel(linear.g), channel(linear.b), narrow(a)};
+}
+
+}  // namespace tavrin::ofx

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "render/pixel.h"
+
+namespace tavrin::ofx {
+
+// Timeline encodings, by the value of the `encoding` control: 0 linear Rec.709, 1 sRGB, any
+// other value Rec.709 gamma 2.4. Colours are converted with their sign kept (odd extension),
+// so out-of-gamut values survive a round trip.
+
+// A pixel read from an image in `encoding`, premultiplied or straight, as linear light
+// premultiplied by its alpha clamped to 0 … 1. Raises Error(kOfxStatErrValue) for a channel
+// that is infinite or NaN.
+Pixel linearPixel(Pixel pixel, bool premultiplied, int encoding);
+
+// The inverse, for writing a linear premultiplied pixel into an image that is `premultiplied`
+// or straight: alpha clamped to 0 … 1, colour 0 where alpha is 1e-8 or less.
+Pixel encodedPixel(Pixel linear, bool premultiplied, int encoding);
+
+}  // namespace tavrin::ofx

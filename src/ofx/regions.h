@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ofx/instance.h"
+#include "ofx_core.h"
+
+namespace tavrin::ofx {
+
+// The effect's region of definition at `time`, canonical: the connected source's, otherwise
+// the project extent (1920 × 1080 at 0, 0 when the host does not say). Raises Error with the
+// host's status when it cannot be had, kOfxStatErrValue when it is not finite, beyond ±1e9,
+// empty or inverted. The rendered frame is always this region.
+OfxRectD rod(const Instance& instance, OfxTime time);
+
+}  // namespace tavrin::ofx

@@ -1,0 +1,238 @@
+// The render action: the controls at the render time, the checks of the request and of the
+// output image, the frame and its renderer, the local sky fit, then the render window band by
+// band, each band rasterised in parallel and composited row by row on this thread.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "look/controls.h"
+#include "look/validated.h"
+#include "ofx/actions.h"
+#include "ofx/encoding.h"
+#include "ofx/errors.h"
+#include "ofx/image.h"
+#include "ofx/instance.h"
+#include "ofx/properties.h"
+#include "ofx/property_reads.h"
+#include "ofx/regions.h"
+#include "ofx/scene_pixels.h"
+#include "ofx/suites.h"
+#include "render/frame.h"
+#include "render/rasterise.h"
+#include "render/renderer.h"
+#include "render/sky_fit.h"
+
+namespace tavrin::ofx {
+namespace {
+
+using Scale = std::array<double, 2>;
+
+constexpr double farthestTime = 1e9;
+constexpr double largestRenderScale = 16;
+constexpr std::int64_t largestSide = 65536;
+constexpr std::int64_t largestWindow = std::int64_t{1} << 28;
+constexpr std::int64_t bandRows = 32;
+constexpr std::int64_t widestFullBand = 8192;
+constexpr std::int64_t bandPixels = 262144;  // the band buffer's bound for wider windows
+constexpr double defaultFrameRate = 24;
+
+constexpr double compositeOverSource = 0;
+constexpr double transparentLayer = 1;
+constexpr double generatedSky = 2;
+constexpr double rebuildLocalSky = 1;
+
+void require(bool condition, OfxStatus status) {
+  if (!condition) {
+    throw Error(status);
+  }
+}
+
+OfxTime renderTime(OfxPropertySetHandle inArgs) {
+  const OfxTime time = realOr(inArgs, kOfxPropTime, 0);
+  require(std::isfinite(time) && std::abs(time) <= farthestTime, kOfxStatErrValue);
+  return time;
+}
+
+double valueAt(OfxParamHandle handle, OfxTime time, bool choice) {
+  if (choice) {
+    int option = 0;
+    check(params().paramGetValueAtTime(handle, time, &option));
+    return option;
+  }
+  double value = 0;
+  check(params().paramGetValueAtTime(handle, time, &value));
+  return value;
+}
+
+Settings settingsAt(const Instance& instance, OfxTime time) {
+  Settings settings;
+  for (const Control& control : controls()) {
+    const OfxParamHandle handle = instance.paramHandles.at(control.name);
+    settings.*control.member = valueAt(handle, time, control.isChoice());
+  }
+  return validated(settings);
+}
+
+Scale requestedScale(OfxPropertySetHandle inArgs) {
+  const Scale scale = reals2(inArgs, kOfxImageEffectPropRenderScale);
+  for (const double axis : scale) {
+    require(std::isfinite(axis) && axis > 0 && axis <= largestRenderScale, kOfxStatErrValue);
+  }
+  return scale;
+}
+
+// Asked on this thread only: once before anything is fetched, inside `render`, and before
+// each output row.
+std::function<void()> abortCheck(OfxImageEffectHandle effect) {
+  return [effect] {
+    if (fx().abort(effect) != 0) {
+      throw Cancelled{};
+    }
+  };
+}
+
+void checkOutput(const Image& output, const Scale& scale, const Settings& settings) {
+  require(output.renderScale() == scale, kOfxStatErrUnsupported);
+  if (settings.output == transparentLayer) {
+    require(output.components() == 4 && !output.opaque(), kOfxStatErrUnsupported);
+  }
+}
+
+OfxRectI renderWindow(OfxPropertySetHandle inArgs) {
+  const std::array<int, 4> w = ints4(inArgs, kOfxImageEffectPropRenderWindow);
+  const std::int64_t width = std::int64_t{w[2]} - w[0];
+  const std::int64_t height = std::int64_t{w[3]} - w[1];
+  require(width >= 0 && width <= largestSide && height >= 0 && height <= largestSide &&
+              width * height <= largestWindow,
+          kOfxStatErrValue);
+  return {w[0], w[1], w[2], w[3]};
+}
+
+bool empty(const OfxRectI& window) { return window.x1 == window.x2 || window.y1 == window.y2; }
+
+void checkInside(const OfxRectI& window, const OfxRectI& bounds) {
+  require(window.x1 >= bounds.x1 && window.x1 < bounds.x2 && window.y1 >= bounds.y1 &&
+              window.y1 < bounds.y2 && window.x2 > bounds.x1 && window.x2 <= bounds.x2 &&
+              window.y2 > bounds.y1 && window.y2 <= bounds.y2,
+          kOfxStatErrValue);
+}
+
+// The image of an input clip, when the clip exists and has something connected; it must
+// match the output's render scale and pixel aspect.
+std::unique_ptr<Image> inputImage(OfxImageClipHandle clip, OfxTime time, bool allowAlpha,
+                                  const Image& output) {
+  if (clip == nullptr || !connected(clip)) {
+    return nullptr;
+  }
+  auto image = std::make_unique<Image>(clip, time, allowAlpha);
+  require(image->renderScale() == output.renderScale() &&
+              image->pixelAspect() == output.pixelAspect(),
+          kOfxStatErrUnsupported);
+  return image;
+}
+
+double frameRate(OfxImageEffectHandle effect) {
+  const double rate = realOr(properties(effect), kOfxImageEffectPropFrameRate, defaultFrameRate);
+  return std::isfinite(rate) && rate > 0 ? rate : defaultFrameRate;
+}
+
+Frame frameOf(const OfxRectD& region, const Scale& scale, const Image& output, OfxTime time,
+              double rate) {
+  return {region.x1,        region.y1, region.x2 - region.x1, region.y2 - region.y1,
+          scale[0],         scale[1],  output.pixelAspect(),  time / rate};
+}
+
+// The pixel index of a position in pixels; none beyond the range of int, which no image
+// reaches.
+std::optional<int> pixelIndex(double position) {
+  const double cell = std::floor(position);
+  if (!(cell >= std::numeric_limits<int>::min() && cell <= std::numeric_limits<int>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<int>(cell);
+}
+
+// The plate at canonical (x, y), linear and premultiplied; transparent outside it.
+SourceSampler plateSampler(const Image& source, const Image& output, int encoding) {
+  return [&source, &output, encoding](double x, double y) {
+    const std::optional<int> column =
+        pixelIndex(x * output.renderScale()[0] / output.pixelAspect());
+    const std::optional<int> row = pixelIndex(y * output.renderScale()[1]);
+    if (!column || !row) {
+      return Pixel{};
+    }
+    return linearPixel(source.pixel(*column, *row), source.premultiplied(), encoding);
+  };
+}
+
+std::int64_t rowsPerBand(std::int64_t width) {
+  return width <= widestFullBand ? bandRows : bandPixels / width;
+}
+
+void renderBands(const Renderer& renderer, const OfxRectI& window, const ScenePixels& pixels,
+                 const std::function<void()>& abort) {
+  const std::int64_t width = std::int64_t{window.x2} - window.x1;
+  const std::int64_t rows = rowsPerBand(width);
+  std::vector<Pixel> band(static_cast<std::size_t>(width * rows));
+  for (std::int64_t first = window.y1; first < window.y2; first += rows) {
+    const std::int64_t height = std::min(rows, window.y2 - first);
+    tavrin::render(renderer, window.x1, static_cast<std::int32_t>(first),
+                   static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                   band.data(), abort);
+    for (std::int64_t r = 0; r < height; ++r) {
+      abort();
+      pixels.writeRow(band.data() + r * width, static_cast<int>(first + r), window.x1,
+                      static_cast<int>(width));
+    }
+  }
+}
+
+void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
+  const OfxTime time = renderTime(inArgs);
+  const Settings settings = settingsAt(instance, time);
+  const Scale scale = requestedScale(inArgs);
+  const std::function<void()> abort = abortCheck(instance.effect);
+  abort();
+
+  const Image output(instance.outputClip, time, false);
+  checkOutput(output, scale, settings);
+  const OfxRectI window = renderWindow(inArgs);
+  if (empty(window)) {
+    return;
+  }
+  checkInside(window, output.bounds());
+
+  const std::unique_ptr<Image> source =
+      settings.output == compositeOverSource
+          ? inputImage(instance.sourceClip, time, false, output)
+          : nullptr;
+  const OfxRectD region = rod(instance, time);
+  const Frame frame = frameOf(region, scale, output, time, frameRate(instance.effect));
+  const Renderer renderer(settings, frame, instance.assets);
+  const int encoding = static_cast<int>(settings.encoding);
+  const SkyModel sky = source && settings.integration == rebuildLocalSky
+                           ? fitSky(renderer, plateSampler(*source, output, encoding))
+                           : SkyModel{};
+  const std::unique_ptr<Image> holdout =
+      settings.output != generatedSky ? inputImage(instance.holdoutClip, time, true, output)
+                                      : nullptr;
+
+  renderBands(renderer, window, ScenePixels(settings, output, source.get(), holdout.get(), sky),
+              abort);
+}
+
+}  // namespace
+
+OfxStatus render(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs, OfxPropertySetHandle) {
+  doRender(instance(effect), inArgs);
+  return kOfxStatOK;
+}
+
+}  // namespace tavrin::ofx

@@ -1,0 +1,93 @@
+#include "ofx/scene_pixels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ofx/encoding.h"
+#include "ofx/errors.h"
+#include "ofx_core.h"
+#include "render/composite.h"
+
+namespace tavrin::ofx {
+namespace {
+
+constexpr int rebuildLocalSky = 1;
+constexpr int preserveSourceSky = 0;
+
+bool untouched(Pixel p) { return p.r == 0 && p.g == 0 && p.b == 0 && p.a == 0; }
+
+Pixel attenuated(Pixel p, double keep) {
+  return {static_cast<float>(p.r * keep), static_cast<float>(p.g * keep),
+          static_cast<float>(p.b * keep), static_cast<float>(p.a * keep)};
+}
+
+}  // namespace
+
+ScenePixels::ScenePixels(const Settings& settings, const Image& output, const Image* source,
+                         const Image* holdout, const SkyModel& sky)
+    : output_(output),
+      source_(source),
+      holdout_(holdout),
+      sky_(sky),
+      encoding_(static_cast<int>(settings.encoding)),
+      integration_(static_cast<int>(settings.integration)),
+      invertMask_(settings.maskInvert != 0),
+      maskStrength_(settings.maskStrength),
+      invisible_(settings.opacity == 0) {
+  if (integration_ == rebuildLocalSky && !sky.valid) {
+    integration_ = preserveSourceSky;
+  }
+}
+
+double ScenePixels::holdoutAmount(int x, int y) const {
+  if (holdout_ == nullptr) {
+    return 0;
+  }
+  const float matte = holdout_->pixel(x, y).a;
+  if (std::isnan(matte)) {
+    throw Error(kOfxStatErrValue);
+  }
+  const double m = std::clamp(static_cast<double>(matte), 0.0, 1.0);
+  return (invertMask_ ? 1 - m : m) * maskStrength_;
+}
+
+std::optional<Pixel> ScenePixels::composited(Pixel layer, Pixel plate, int x, int y,
+                                             double holdout) const {
+  const bool passThrough = holdout >= 1 || invisible_ || untouched(layer);
+  if (passThrough && source_->premultiplied() == output_.premultiplied()) {
+    return std::nullopt;
+  }
+  const Pixel background = linearPixel(plate, source_->premultiplied(), encoding_);
+  V sky;
+  if (integration_ == rebuildLocalSky) {
+    // The pixel centre, canonical.
+    const double cx = (x + 0.5) * output_.pixelAspect() / output_.renderScale()[0];
+    const double cy = (y + 0.5) / output_.renderScale()[1];
+    sky = sky_.at(cx, cy);
+  }
+  return compositeScene(layer, background, sky, integration_, holdout);
+}
+
+void ScenePixels::writeRow(const Pixel* layer, int y, int x1, int width) const {
+  for (int c = 0; c < width; ++c) {
+    const int x = x1 + c;
+    Pixel p = layer[c];
+    const double holdout = holdoutAmount(x, y);
+    if (source_ == nullptr) {
+      if (holdout > 0) {
+        p = attenuated(p, 1 - holdout);
+      }
+    } else {
+      const Pixel plate = source_->pixel(x, y);
+      const std::optional<Pixel> scene = composited(p, plate, x, y, holdout);
+      if (!scene) {
+        output_.write(x, y, plate);  // bit for bit: no decoding, no encoding
+        continue;
+      }
+      p = *scene;
+    }
+    output_.write(x, y, encodedPixel(p, output_.premultiplied(), encoding_));
+  }
+}
+
+}  // namespace tavrin::ofx

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+
+#include "look/settings.h"
+#include "ofx/image.h"
+#include "render/pixel.h"
+#include "render/sky_fit.h"
+
+namespace tavrin::ofx {
+
+// What a render does with each rendered pixel on its way into the output image: the holdout
+// matte, the pass-through of plate pixels the layer leaves alone, the composite over the
+// decoded plate, and the encoding into the timeline. Reads the images and writes the output
+// on the calling thread; allocates nothing.
+class ScenePixels {
+ public:
+  // `source` and `holdout` may be null. `sky` is the fitted local sky, valid or not.
+  ScenePixels(const Settings& settings, const Image& output, const Image* source,
+              const Image* holdout, const SkyModel& sky);
+
+  // Writes output row y, columns x1 … x1 + width − 1, from that row of the rendered layer.
+  // Raises Error(kOfxStatErrValue) for a NaN holdout or a non-finite plate pixel it decodes.
+  void writeRow(const Pixel* layer, int y, int x1, int width) const;
+
+ private:
+  // The share of the layer the holdout removes at (x, y), 0 without a holdout.
+  double holdoutAmount(int x, int y) const;
+  // The layer composited over the plate, linear; none where the plate passes through as is.
+  std::optional<Pixel> composited(Pixel layer, Pixel plate, int x, int y, double holdout) const;
+
+  const Image& output_;
+  const Image* source_;
+  const Image* holdout_;
+  const SkyModel& sky_;
+  int encoding_;
+  int integration_;  // "Rebuild local sky" falls back to "Preserve source sky" without a fit
+  bool invertMask_;
+  double maskStrength_;
+  bool invisible_;  // opacity 0: the layer adds nothing anywhere
+};
+
+}  // namespace tavrin::ofx
