@@ -49,12 +49,15 @@ std::vector<std::string> closestNames(std::string_view word, std::span<const std
 }
 
 std::string didYouMean(std::string_view word, std::span<const std::string> names) {
-  const std::vector<std::string> closest = closestNames(word, names);
-  if (closest.empty()) return "";
+  return didYouMeanText(closestNames(word, names));
+}
+
+std::string didYouMeanText(std::span<const std::string> suggestions) {
+  if (suggestions.empty()) return "";
   std::string hint = " (did you mean ";
-  for (std::size_t i = 0; i < closest.size(); ++i) {
-    if (i > 0) hint += i + 1 == closest.size() ? " or " : ", ";
-    hint += inQuotes(closest[i]);
+  for (std::size_t i = 0; i < suggestions.size(); ++i) {
+    if (i > 0) hint += i + 1 == suggestions.size() ? " or " : ", ";
+    hint += inQuotes(suggestions[i]);
   }
   return hint + "?)";
 }

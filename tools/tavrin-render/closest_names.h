@@ -18,4 +18,7 @@ std::vector<std::string> closestNames(std::string_view word, std::span<const std
 // or "" when nothing is close.
 std::string didYouMean(std::string_view word, std::span<const std::string> names);
 
+// The same hint for a list of suggestions; "" for none.
+std::string didYouMeanText(std::span<const std::string> suggestions);
+
 }  // namespace tavrin::cli

@@ -5,6 +5,8 @@
 
 namespace tavrin::cli {
 
+std::string sizeText(ImageSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
 FloatImage::FloatImage(ImageSize size, Rgba fill) : size_(size) {
   if (size.width < 0 || size.height < 0) throw std::invalid_argument("negative image size");
   const std::size_t pixels = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);

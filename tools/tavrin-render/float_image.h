@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tavrin::cli {
@@ -11,6 +12,9 @@ struct ImageSize {
   int height = 0;
   friend bool operator==(const ImageSize&, const ImageSize&) = default;
 };
+
+// "1920x1080", as the options write sizes.
+std::string sizeText(ImageSize size);
 
 using Rgba = std::array<float, 4>;
 

@@ -38,6 +38,8 @@ Format writableFormat(const std::filesystem::path& file) {
 
 }  // namespace
 
+bool isExrName(const std::filesystem::path& file) { return formatOf(file) == Format::Exr; }
+
 FloatImage readImage(const std::filesystem::path& file) {
   const std::optional<Format> format = formatOf(file);
   if (!format) {

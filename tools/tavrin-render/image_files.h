@@ -17,6 +17,9 @@ namespace tavrin::cli {
 
 FloatImage readImage(const std::filesystem::path& file);
 
+// Whether the name ends in .exr, in any case.
+bool isExrName(const std::filesystem::path& file);
+
 struct WriteOptions {
   bool halfFloat = false;  // EXR samples as 16-bit half floats instead of 32-bit floats
 };

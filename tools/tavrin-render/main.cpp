@@ -1,0 +1,67 @@
+// tavrin-render: renders the Moon with the Tavrin OpenFX plug-in, loaded and driven through the
+// project's host library as a compositing host does, and writes EXR or PNG frames. Exit status:
+// 0 done, 1 the plug-in failed, 2 bad usage.
+
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "frame_pattern.h"
+#include "image_files.h"
+#include "options.h"
+#include "plugin_location.h"
+#include "session/control_listing.h"
+#include "session/described_controls.h"
+#include "session/loaded_plugin.h"
+#include "session/plugin_failure.h"
+#include "session/render_run.h"
+#include "test_plate.h"
+#include "user_error.h"
+
+namespace {
+
+using namespace tavrin::cli;
+
+void writeTestPlates(const Options& options) {
+  const FloatImage plate = testPlate(options.size.value_or(kDefaultSize));
+  for (const int frame : options.frames) requireWritableImageName(expandFramePattern(*options.testPlate, frame));
+  for (const int frame : options.frames) {
+    writeImage(expandFramePattern(*options.testPlate, frame), plate, {.halfFloat = options.halfFloat});
+  }
+}
+
+void list(const Options& options, const std::vector<ControlInfo>& controls) {
+  if (options.listControls) printControls(std::cout, controls);
+  if (options.listControls && options.listLooks) std::cout << '\n';
+  if (options.listLooks) printLooks(std::cout, controls);
+}
+
+void run(const Options& options) {
+  if (options.testPlate) return writeTestPlates(options);
+  LoadedPlugin plugin(locatePlugin(options.plugin), effectiveContext(options));
+  const std::vector<ControlInfo> controls = describedControls(plugin.descriptor());
+  if (options.listControls || options.listLooks) return list(options, controls);
+  renderRun(plugin, controls, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  try {
+    const Options options = parseOptions(arguments);
+    if (options.help) {
+      std::cout << usageText();
+      return 0;
+    }
+    run(options);
+    return 0;
+  } catch (const UserError& error) {
+    std::cerr << "tavrin-render: " << error.what() << '\n';
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "tavrin-render: " << error.what() << '\n';
+    return 1;
+  }
+}

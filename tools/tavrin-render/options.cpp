@@ -1,0 +1,250 @@
+#include "options.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "closest_names.h"
+#include "frame_range.h"
+#include "in_quotes.h"
+#include "option_checks.h"
+#include "parse_value.h"
+#include "text_wrap.h"
+#include "user_error.h"
+
+namespace tavrin::cli {
+namespace {
+
+using Apply = void (*)(Options&, std::string_view value, std::string_view option);
+
+struct OptionSpec {
+  std::string_view heading;  // starts a group of options in --help
+  std::string_view name;
+  std::string_view shortName;
+  std::string_view value;  // the value's placeholder; empty for a flag
+  std::string_view help;
+  Apply apply;
+  bool repeatable = false;
+};
+
+[[noreturn]] void refuse(std::string_view option, std::string_view text, std::string_view expected) {
+  throw UserError(std::string(option) + " " + inQuotes(text) + ": expected " + std::string(expected));
+}
+
+Context parseContext(std::string_view text, std::string_view option) {
+  static const std::array<std::string, 3> names{"generator", "filter", "general"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (text == names[i]) return static_cast<Context>(i);
+  }
+  throw UserError(std::string(option) + " " + inQuotes(text) + ": expected generator, filter or general" +
+                  didYouMean(text, names));
+}
+
+ControlSetting parseSetting(std::string_view text, std::string_view option) {
+  const std::size_t equals = text.find('=');
+  if (equals == 0 || equals == std::string_view::npos) refuse(option, text, "NAME=VALUE (e.g. phase=0.25)");
+  return {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)), std::string(text)};
+}
+
+ControlKey parseKey(std::string_view text, std::string_view option) {
+  constexpr std::string_view kForm = "NAME@FRAME=VALUE (e.g. eclipseProgress@12=0.5)";
+  const std::size_t at = text.find('@');
+  const std::size_t equals = text.find('=', at == std::string_view::npos ? 0 : at);
+  if (at == 0 || at == std::string_view::npos || equals == std::string_view::npos) refuse(option, text, kForm);
+  const std::string what = std::string(option) + " " + inQuotes(text) + " frame";
+  const int frame = parseInteger(text.substr(at + 1, equals - at - 1), what);
+  return {std::string(text.substr(0, at)), frame, std::string(text.substr(equals + 1)), std::string(text)};
+}
+
+double parseRenderScale(std::string_view text, std::string_view option) {
+  const double scale = parseNumber(text, option);
+  if (scale <= 0 || scale > 1) {
+    throw UserError(std::string(option) + ": " + inQuotes(text) + " is out of range (above 0, at most 1)");
+  }
+  return scale;
+}
+
+double parseFrameRate(std::string_view text, std::string_view option) {
+  const double rate = parseNumber(text, option);
+  if (rate <= 0 || rate > 1000) {
+    throw UserError(std::string(option) + ": " + inQuotes(text) + " is out of range (above 0, at most 1000)");
+  }
+  return rate;
+}
+
+std::string nonEmpty(std::string_view text, std::string_view option) {
+  if (text.empty()) throw UserError(std::string(option) + " needs a file name");
+  return std::string(text);
+}
+
+const std::vector<OptionSpec>& optionTable() {
+  static const std::vector<OptionSpec> table{
+      {"Plug-in and project", "--plugin", "", "PATH",
+       "The Tavrin.ofx.bundle folder or the .ofx file in it. Default: the bundle built beside this tool, "
+       "else /usr/OFX/Plugins/Tavrin.ofx.bundle, else the first Tavrin.ofx.bundle in the folders of "
+       "OFX_PLUGIN_PATH.",
+       [](Options& o, std::string_view v, std::string_view n) { o.plugin = nonEmpty(v, n); }},
+      {"", "--context", "", "NAME",
+       "generator, filter or general. Default: generator without a plate, filter with --source, general "
+       "with --holdout.",
+       [](Options& o, std::string_view v, std::string_view n) { o.context = parseContext(v, n); }},
+      {"", "--size", "", "WxH",
+       "The project size without a plate (default 1920x1080); with --source the frame is the plate's "
+       "size.",
+       [](Options& o, std::string_view v, std::string_view n) { o.size = parseSize(v, n); }},
+      {"", "--scale", "", "S",
+       "Render scale for proxy renders, above 0 and at most 1 (default 1): frames and plates are S times "
+       "the full size; the picture is the same.",
+       [](Options& o, std::string_view v, std::string_view n) { o.scale = parseRenderScale(v, n); }},
+      {"", "--fps", "", "F", "Frame rate (default 24): frame N is at N / F seconds for the animation controls.",
+       [](Options& o, std::string_view v, std::string_view n) { o.fps = parseFrameRate(v, n); }},
+      {"Controls", "--look", "", "NAME|INDEX",
+       "Applies a built-in look by name or index, as pressing Apply look does: it sets the look-related "
+       "controls and keeps placement, animation and output settings. --set and --key come after it.",
+       [](Options& o, std::string_view v, std::string_view) { o.look = std::string(v); }},
+      {"", "--set", "", "NAME=VALUE",
+       "Sets a control (repeatable). A choice takes an option's index or its label, e.g. "
+       "--set output=\"Transparent layer\".",
+       [](Options& o, std::string_view v, std::string_view n) { o.settings.push_back(parseSetting(v, n)); },
+       true},
+      {"", "--key", "", "NAME@FRAME=VALUE",
+       "Sets a keyframe (repeatable); numbers move linearly between keys, choices step.",
+       [](Options& o, std::string_view v, std::string_view n) { o.keys.push_back(parseKey(v, n)); }, true},
+      {"", "--list-looks", "", "", "Prints the built-in looks with their indices, then exits.",
+       [](Options& o, std::string_view, std::string_view) { o.listLooks = true; }},
+      {"", "--list-controls", "", "",
+       "Prints every control by group (name, label, kind, default, range, options), then exits.",
+       [](Options& o, std::string_view, std::string_view) { o.listControls = true; }},
+      {"Plates", "--source", "", "FILE",
+       "The plate to composite over (EXR, PNG or JPEG). Every frame of a sequence must have the same size.",
+       [](Options& o, std::string_view v, std::string_view n) { o.source = nonEmpty(v, n); }},
+      {"", "--holdout", "", "FILE",
+       "A foreground matte (its alpha, or grey for files without alpha) that hides the Moon; uses the "
+       "general context.",
+       [](Options& o, std::string_view v, std::string_view n) { o.holdout = nonEmpty(v, n); }},
+      {"Frames and output", "--frames", "", "N|A-B|A-B:STEP",
+       "The frames to render (default 1). Frames are independent: a range can be split across machines.",
+       [](Options& o, std::string_view v, std::string_view) { o.frames = parseFrameRange(v); }},
+      {"", "--output", "-o", "FILE",
+       ".exr: RGBA 32-bit float, the values the plug-in wrote; .png: 8-bit RGBA, clamped to 0..1.",
+       [](Options& o, std::string_view v, std::string_view n) { o.output = nonEmpty(v, n); }},
+      {"", "--half", "", "", "Writes EXR as 16-bit half floats.",
+       [](Options& o, std::string_view, std::string_view) { o.halfFloat = true; }},
+      {"", "--contact-sheet", "", "FILE",
+       "Renders every look, each with the other controls as given, into one labelled grid (PNG or EXR).",
+       [](Options& o, std::string_view v, std::string_view n) { o.contactSheet = nonEmpty(v, n); }},
+      {"", "--test-plate", "", "FILE",
+       "Writes a made-up plate (a dusk sky gradient with a few stars) of --size instead of rendering, "
+       "for trying the compositing modes without footage.",
+       [](Options& o, std::string_view v, std::string_view n) { o.testPlate = nonEmpty(v, n); }},
+      {"", "--quiet", "", "", "No progress bar (it is drawn only when standard error is a terminal).",
+       [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
+      {"", "--help", "-h", "", "Prints this help.",
+       [](Options& o, std::string_view, std::string_view) { o.help = true; }},
+  };
+  return table;
+}
+
+const OptionSpec* findOption(std::string_view name) {
+  for (const OptionSpec& spec : optionTable()) {
+    if (name == spec.name || (!spec.shortName.empty() && name == spec.shortName)) return &spec;
+  }
+  return nullptr;
+}
+
+[[noreturn]] void refuseUnknown(std::string_view argument) {
+  if (!argument.starts_with('-')) {
+    throw UserError("unexpected argument " + inQuotes(argument) + " (options start with --; see --help)");
+  }
+  std::vector<std::string> names;
+  for (const OptionSpec& spec : optionTable()) names.emplace_back(spec.name);
+  std::string hint = didYouMean(argument, names);
+  throw UserError("unknown option " + inQuotes(argument) + (hint.empty() ? " (see --help)" : hint));
+}
+
+std::string usageLine(const OptionSpec& spec) {
+  std::string line = "  ";
+  if (!spec.shortName.empty()) line += std::string(spec.shortName) + ", ";
+  line += spec.name;
+  if (!spec.value.empty()) line += " " + std::string(spec.value);
+  return line;
+}
+
+}  // namespace
+
+Options parseOptions(std::span<const std::string_view> arguments) {
+  Options options;
+  std::set<std::string_view> seen;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    std::optional<std::string_view> attached;
+    if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+      attached = argument.substr(equals + 1);
+      argument = argument.substr(0, equals);
+    }
+    const OptionSpec* spec = findOption(argument);
+    if (spec == nullptr) refuseUnknown(arguments[i]);
+    if (!spec->repeatable && !seen.insert(spec->name).second) {
+      throw UserError(std::string(spec->name) + " is given twice");
+    }
+    if (spec->value.empty()) {
+      if (attached) throw UserError(std::string(spec->name) + " takes no value");
+      spec->apply(options, {}, spec->name);
+      continue;
+    }
+    if (!attached && i + 1 == arguments.size()) {
+      throw UserError(std::string(spec->name) + " needs a value (" + std::string(spec->value) + ")");
+    }
+    spec->apply(options, attached ? *attached : arguments[++i], spec->name);
+  }
+  if (!options.help) checkOptions(options);
+  return options;
+}
+
+Context effectiveContext(const Options& options) {
+  if (options.context) return *options.context;
+  if (options.holdout) return Context::General;
+  return options.source ? Context::Filter : Context::Generator;
+}
+
+std::string_view contextName(Context context) {
+  switch (context) {
+    case Context::Generator: return "generator";
+    case Context::Filter: return "filter";
+    case Context::General: return "general";
+  }
+  return "";
+}
+
+std::string usageText() {
+  constexpr std::size_t kHelpColumn = 28;
+  constexpr std::size_t kWidth = 100;
+  std::string text =
+      "Usage: tavrin-render [OPTIONS] -o FILE\n"
+      "       tavrin-render [OPTIONS] --contact-sheet FILE\n"
+      "       tavrin-render --list-looks | --list-controls\n"
+      "\n"
+      "Renders the Moon with the Tavrin OpenFX plug-in, loaded and driven as a compositing host does,\n"
+      "and writes EXR or PNG frames.\n";
+  for (const OptionSpec& spec : optionTable()) {
+    if (!spec.heading.empty()) text += "\n" + std::string(spec.heading) + ":\n";
+    text += hangingIndent(usageLine(spec), spec.help, kHelpColumn, kWidth);
+  }
+  text +=
+      "\n"
+      "A run of # or a printf-style %04d in a file name stands for the frame number (shot.####.exr).\n"
+      "Exit status: 0 done, 1 the plug-in failed to render (its status is named), 2 bad usage.\n"
+      "\n"
+      "Examples:\n"
+      "  tavrin-render -o moon.png\n"
+      "  tavrin-render --look \"Blood Moon — totality\" --size 1280x720 -o blood.png\n"
+      "  tavrin-render --look 2 --set diameter=0.5 --set output=\"Transparent layer\" -o quarter.exr\n"
+      "  tavrin-render --set event=\"Lunar eclipse\" --key eclipseProgress@1=0 --key eclipseProgress@48=1 \\\n"
+      "                --frames 1-48 -o eclipse.####.exr\n"
+      "  tavrin-render --source plate.####.exr --set integration=\"Rebuild local sky\" --set encoding=0 \\\n"
+      "                --frames 1001-1100 -o comp.####.exr\n"
+      "  tavrin-render --contact-sheet looks.png --size 480x270\n";
+  return text;
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "effect.h"
+
+namespace tavrin::cli {
+
+// One control as the plug-in described it: a number or a choice among labelled options.
+struct ControlInfo {
+  std::string name;
+  std::string label;
+  std::string group;       // the group parameter's name
+  std::string groupLabel;  // its label
+  int groupOrder = 0;      // the group's place among the groups, in the order they were defined
+  bool choice = false;
+  double defaultValue = 0;  // a choice's option index
+  double minimum = 0;
+  double maximum = 0;
+  std::vector<std::string> options;  // a choice's labels, by index
+};
+
+// The number and choice parameters of a descriptor, in the order it defined them.
+std::vector<ControlInfo> describedControls(const host::Effect& descriptor);
+
+// The control of that name, or null.
+const ControlInfo* findControl(const std::vector<ControlInfo>& controls, std::string_view name);
+
+// The choice that holds the looks, by index.
+inline constexpr std::string_view kLookControl = "preset";
+
+}  // namespace tavrin::cli

@@ -1,0 +1,14 @@
+#include "session/effect_instance.h"
+
+#include "session/status_name.h"
+
+namespace tavrin::cli {
+
+EffectInstance::EffectInstance(LoadedPlugin& plugin)
+    : plugin_(&plugin), effect_(plugin.host(), plugin.descriptor(), plugin.context()) {
+  requireSuccess(plugin.plugin().createInstance(effect_), "creating an instance of the effect");
+}
+
+EffectInstance::~EffectInstance() { plugin_->plugin().destroyInstance(effect_); }
+
+}  // namespace tavrin::cli

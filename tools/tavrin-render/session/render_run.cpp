@@ -1,0 +1,93 @@
+#include "session/render_run.h"
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "alpha.h"
+#include "frame_pattern.h"
+#include "image_files.h"
+#include "progress_bar.h"
+#include "session/apply_look.h"
+#include "session/control_listing.h"
+#include "session/control_values.h"
+#include "session/effect_instance.h"
+#include "session/frame_renderer.h"
+#include "session/look_sheet.h"
+#include "session/run_plates.h"
+
+namespace tavrin::cli {
+namespace {
+
+// Each look's tile, unless --size or a plate says otherwise: small enough for a sheet of 16.
+constexpr ImageSize kSheetTileSize{480, 270};
+
+using Files = std::vector<std::filesystem::path>;
+
+// One file per frame, each checked for a writable format and an existing folder.
+Files outputFiles(const std::optional<std::string>& name, std::span<const int> frames) {
+  Files files;
+  if (!name) return files;
+  for (const int frame : frames) {
+    files.emplace_back(expandFramePattern(*name, frame));
+    requireWritableImageName(files.back());
+  }
+  return files;
+}
+
+// EXR keeps the premultiplied colour the plug-in wrote; PNG stores straight colour.
+void writeFrame(const std::filesystem::path& file, FloatImage image, bool halfFloat) {
+  if (!isExrName(file)) unpremultiply(image);
+  writeImage(file, image, {.halfFloat = halfFloat});
+}
+
+void setUpControls(EffectInstance& instance, const std::vector<ControlInfo>& controls, const Options& options) {
+  if (options.look) applyLook(instance, controls, *options.look);
+  applyControls(instance.params(), controls, options);
+}
+
+Project project(const Options& options, ImageSize size) {
+  return {.size = size, .frameRate = options.fps, .renderScale = options.scale, .frames = options.frames};
+}
+
+void renderFrames(EffectInstance& instance, RunPlates& plates, const Options& options, ImageSize size,
+                  const Files& files) {
+  FrameRenderer renderer(instance, project(options, size));
+  ProgressBar progress(static_cast<int>(files.size()), options.quiet);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const int frame = options.frames[i];
+    writeFrame(files[i], renderer.render(frame, plates.at(frame)), options.halfFloat);
+    progress.frameDone();
+  }
+}
+
+void renderSheets(EffectInstance& instance, RunPlates& plates, const std::vector<ControlInfo>& controls,
+                  const Options& options, ImageSize size, const Files& files) {
+  FrameRenderer renderer(instance, project(options, size));
+  const std::size_t looks = lookControl(controls).options.size();
+  ProgressBar progress(static_cast<int>(files.size() * looks), options.quiet);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const int frame = options.frames[i];
+    const FloatImage sheet = renderLookSheet(instance, renderer, controls, options, frame, plates.at(frame), progress);
+    writeImage(files[i], sheet, {.halfFloat = options.halfFloat});
+  }
+}
+
+}  // namespace
+
+void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls, const Options& options) {
+  const Files outputs = outputFiles(options.output, options.frames);
+  const Files sheets = outputFiles(options.contactSheet, options.frames);
+  EffectInstance instance(plugin);
+  setUpControls(instance, controls, options);
+  RunPlates plates(options);
+  const bool plated = options.source || options.holdout;
+  const ImageSize unplated = options.size.value_or(outputs.empty() ? kSheetTileSize : kDefaultSize);
+  const ImageSize frameSize = plates.check(options.frames, unplated);
+  const ImageSize tileSize = plated ? frameSize : options.size.value_or(kSheetTileSize);
+  if (!outputs.empty()) renderFrames(instance, plates, options, frameSize, outputs);
+  if (!sheets.empty()) renderSheets(instance, plates, controls, options, tileSize, sheets);
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ofx_core.h"
+
+namespace tavrin::cli {
+
+// "kOfxStatErrValue" for 11; "status 42" for a number the standard does not name.
+std::string statusName(OfxStatus status);
+
+// Throws PluginFailure "<step> failed: <status name>" unless the status is kOfxStatOK (or, with
+// `defaultAllowed`, kOfxStatReplyDefault: the plug-in left the host its default behaviour).
+void requireSuccess(OfxStatus status, std::string_view step, bool defaultAllowed = false);
+
+}  // namespace tavrin::cli
