@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,6 +42,8 @@ struct Faults {
   StatusByName imageFetchStatus;
   // abort answers 0 to this many queries (counted by the Host), then 1 to every later one.
   std::optional<int> abortAfter;
+  // abort also answers 1 whenever this returns true; it is called on the querying thread.
+  std::function<bool()> abortWhen;
 
   bool withholds(std::string_view suite) const { return withheldSuites.contains(suite); }
 

@@ -48,7 +48,8 @@ int Host::imagesReleased() const {
 
 bool Host::abortRequested() {
   const int answered = abortQueries_++;
-  return faults_.abortAfter && answered >= *faults_.abortAfter;
+  const bool counted = faults_.abortAfter && answered >= *faults_.abortAfter;
+  return counted || (faults_.abortWhen && faults_.abortWhen());
 }
 
 const void* Host::fetchSuite(OfxPropertySetHandle hostHandle, const char* name, int version) {

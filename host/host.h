@@ -42,7 +42,7 @@ class Host {
   int imagesFetched() const;
   int imagesReleased() const;
 
-  // The abort query: counts it, and answers as faults().abortAfter says.
+  // The abort query: counts it, and answers as faults().abortAfter and abortWhen say.
   bool abortRequested();
   int abortQueries() const { return abortQueries_; }
   void resetAbortQueries() { abortQueries_ = 0; }
