@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "look/settings.h"
 #include "ofx_image_effect.h"
 #include "param_set.h"
+#include "plugin/render_scene.h"
 #include "plugin/session.h"
 #include "suites.h"
 
@@ -269,6 +272,73 @@ TEST_F(ApplyLook, HostFailuresAreReturnedAndNoBlockIsLeftOpen) {
       ASSERT_EQ(host::parameterSuite().paramEditEnd(params().handle()), kOfxStatOK);
     }
   }
+}
+
+// Frames of an applied look, as the celestial layer alone: the scene's disc, 10.8 pixels in
+// radius, sits at the centre of the 96 × 54 frame.
+constexpr double discX = 48;
+constexpr double discY = 27;
+constexpr double discRadius = 10.8;
+
+// The mean premultiplied colour of the pixels whose centres lie between `inner` and `outer`
+// disc radii from the disc's centre.
+host::Rgba ringMean(const host::Image& image, double inner, double outer) {
+  std::array<double, 4> sum{};
+  int count = 0;
+  for (int y = 0; y < 54; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      const double r = std::hypot(x + 0.5 - discX, y + 0.5 - discY) / discRadius;
+      if (r >= inner && r < outer) {
+        const host::Rgba pixel = image.pixel(x, y);
+        for (int c = 0; c < 4; ++c) {
+          sum[c] += pixel[c];
+        }
+        ++count;
+      }
+    }
+  }
+  host::Rgba mean{};
+  for (int c = 0; c < 4; ++c) {
+    mean[c] = static_cast<float>(sum[c] / count);
+  }
+  return mean;
+}
+
+double luminance(const host::Rgba& p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; }
+
+// The scene's frame after pressing Apply look with `look` chosen (none: the default look);
+// the next render overwrites it.
+const host::Image& layerWith(const RenderScene& scene, std::optional<int> look) {
+  scene.set("output", 1);
+  if (look) {
+    scene.set("preset", *look);
+    EXPECT_EQ(scene.plugin().instanceChanged(scene.effect(), kOfxChangeUserEdited, "applyLook", 0),
+              kOfxStatOK);
+  }
+  EXPECT_EQ(scene.render(), kOfxStatOK);
+  return scene.frame();
+}
+
+TEST(AppliedLookFrames, BloodMoonIsRedderAndDarkerThanTheDefaultLook) {
+  const RenderScene scene;
+  const host::Rgba full = ringMean(layerWith(scene, std::nullopt), 0, 0.8);
+  const host::Rgba blood = ringMean(layerWith(scene, 11), 0, 0.8);
+  EXPECT_LT(luminance(blood), 0.25 * luminance(full));
+  EXPECT_GT(blood[0] / blood[1], 2 * (full[0] / full[1]));
+  EXPECT_GT(blood[0], blood[2]);
+}
+
+TEST(AppliedLookFrames, SolarTotalityIsADarkDiscInsideACorona) {
+  const RenderScene scene;
+  const host::Image& defaultLayer = layerWith(scene, std::nullopt);
+  const double fullDisc = luminance(ringMean(defaultLayer, 0, 0.8));
+  const double fullRing = luminance(ringMean(defaultLayer, 1.15, 1.6));
+  const host::Image& eclipse = layerWith(scene, 12);
+  const host::Rgba disc = ringMean(eclipse, 0, 0.8);
+  const host::Rgba ring = ringMean(eclipse, 1.15, 1.6);
+  EXPECT_LT(luminance(disc), 0.02 * fullDisc);
+  EXPECT_GT(disc[3], 0.99f);  // the dark Moon still hides what lies behind it
+  EXPECT_GT(luminance(ring), 5 * fullRing);
 }
 
 }  // namespace
