@@ -33,21 +33,30 @@ std::string folded(std::string_view text) {
   return out;
 }
 
-// The options whose label holds the text, for a word from the middle of a long label.
-std::vector<std::string> holding(std::string_view text, std::span<const std::string> names) {
+// Labels the text may stand for although it is far from the whole label: those that hold it,
+// or else those whose start is close to it ("blod moon" for "Blood Moon — totality").
+std::vector<std::string> partlyMatching(std::string_view text, std::span<const std::string> names) {
   constexpr std::size_t kShortest = 3;
   constexpr std::size_t kMost = 3;
-  std::vector<std::string> found;
-  if (text.size() < kShortest) return found;
+  std::vector<std::string> holding;
+  std::vector<std::string> starting;
+  if (text.size() < kShortest) return holding;
   for (const std::string& name : names) {
-    if (found.size() < kMost && folded(name).find(folded(text)) != std::string::npos) found.push_back(name);
+    const std::string start = name.substr(0, text.size());
+    if (folded(name).find(folded(text)) != std::string::npos) {
+      holding.push_back(name);
+    } else if (!closestNames(text, std::span(&start, 1)).empty()) {
+      starting.push_back(name);
+    }
   }
+  std::vector<std::string>& found = holding.empty() ? starting : holding;
+  if (found.size() > kMost) found.resize(kMost);
   return found;
 }
 
 std::string suggestion(std::string_view text, std::span<const std::string> names, std::string_view listOption) {
   std::string hint = didYouMean(text, names);
-  if (hint.empty()) hint = didYouMeanText(holding(text, names));
+  if (hint.empty()) hint = didYouMeanText(partlyMatching(text, names));
   return hint.empty() ? " (see " + std::string(listOption) + ")" : hint;
 }
 

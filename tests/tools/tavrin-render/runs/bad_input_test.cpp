@@ -1,0 +1,79 @@
+// Every bad input is refused with one clear line on standard error, the usage exit status (the
+// plug-in's own failures: status 1), and no file written.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "tools/tavrin-render/runs/frames.h"
+#include "tools/tavrin-render/runs/run_tool.h"
+
+namespace tavrin::test {
+namespace {
+
+// The inputs the cases refer to, made in a folder of their own.
+void makeInputs(const TempFolder& folder) {
+  cli::writeImage(folder / "plate.1.png", cli::FloatImage({64, 36}, {0.2f, 0.2f, 0.3f, 1}));
+  cli::writeImage(folder / "plate.2.png", cli::FloatImage({48, 36}, {0.2f, 0.2f, 0.3f, 1}));
+  cli::writeImage(folder / "plate.3.png", cli::FloatImage({64, 36}, {0.2f, 0.2f, 0.3f, 1}));
+  std::ofstream(folder / "damaged.png") << "not an image";
+  cli::FloatImage nanMatte({64, 36}, {0, 0, 0, 0.5f});
+  nanMatte.pixel(10, 10)[3] = std::numeric_limits<float>::quiet_NaN();
+  cli::writeImage(folder / "nan.exr", nanMatte);
+}
+
+// Arguments with '@' in front name a file in the folder.
+std::vector<std::string> inFolder(const TempFolder& folder, const std::vector<std::string>& arguments) {
+  std::vector<std::string> resolved;
+  for (const std::string& argument : arguments) {
+    resolved.push_back(argument.starts_with('@') ? (folder / argument.substr(1)).string() : argument);
+  }
+  return resolved;
+}
+
+TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+    int exitCode;
+  } cases[] = {
+      {{"--set", "phse=0.3", "-o", "@out.png"}, "--set 'phse=0.3': no control 'phse' (did you mean 'phase'?)", 2},
+      {{"--look", "Blod Moon", "-o", "@out.png"}, "'Blod Moon' is not a look (did you mean 'Blood Moon \u2014 totality'?)", 2},
+      {{"--look", "16", "-o", "@out.png"}, "--look: '16' is out of range (0 to 15)", 2},
+      {{"--set", "phase=half", "-o", "@out.png"}, "--set phase: 'half' is not a number", 2},
+      {{"--set", "phase=1.5", "-o", "@out.png"}, "--set phase: '1.5' is out of range (0 to 1)", 2},
+      {{"--set", "output=Transparent", "-o", "@out.png"}, "did you mean 'Transparent layer'?", 2},
+      {{"--key", "phase@soon=1", "-o", "@out.png"}, "'soon' is not a number", 2},
+      {{"--size", "160by90", "-o", "@out.png"}, "--size: '160by90' is not a size", 2},
+      {{"--source", "@missing.png", "-o", "@out.png"}, "--source: cannot read", 2},
+      {{"--source", "@damaged.png", "-o", "@out.png"}, "damaged.png': not a PNG or JPEG image", 2},
+      {{"--source", "@plate.#.png", "--frames", "1-3", "-o", "@out.#.png"},
+       "plate.2.png' is 48x36 but '", 2},
+      {{"--frames", "9-2", "-o", "@out.#.png"}, "frame range '9-2': empty", 2},
+      {{"--frames", "1-2", "-o", "@out.png"}, "names one file for 2 frames", 2},
+      {{"-o", "@no-such-folder/out.png"}, "no-such-folder' does not exist", 2},
+      {{"-o", "@out.tiff"}, "unsupported image format (use .exr or .png)", 2},
+      {{"--lok", "2", "-o", "@out.png"}, "unknown option '--lok' (did you mean '--look'?)", 2},
+      {{"--holdout", "@nan.exr", "--size", "64x36", "-o", "@out.png"}, "render failed at frame 1: kOfxStatErrValue", 1},
+      {{}, "nothing to do", 2},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    makeInputs(folder);
+    const std::vector<std::string> before = folder.entries();
+    SCOPED_TRACE(c.message);
+    const ToolRun run = runTool(inFolder(folder, c.arguments));
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.starts_with("tavrin-render: ")) << run.err;
+    EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folder.entries(), before);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::test
