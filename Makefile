@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: all setup build test demo bench install sanitize icon clean
+.PHONY: all setup build test demo bench install sanitize icon docs-images clean
 
 all: build
 
@@ -15,6 +15,13 @@ test: build
 
 demo: build
 	@scripts/demo.sh build
+
+# The plug-in's icon (committed in resources/, copied into the bundle) and the README's pictures.
+icon: build
+	@scripts/icon.sh build
+
+docs-images: build
+	@scripts/docs-images.sh build
 
 bench: build
 	@scripts/bench.sh build

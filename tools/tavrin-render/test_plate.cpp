@@ -51,7 +51,7 @@ void addStar(FloatImage& plate, double x, double y, double brightness) {
       const int py = row + dy;
       if (px < 0 || py < 0 || px >= plate.width() || py >= plate.height()) continue;
       const double distance2 = std::pow(px + 0.5 - x, 2) + std::pow(py + 0.5 - y, 2);
-      const float light = static_cast<float>(brightness * std::exp(-2.0 * distance2));
+      const float light = static_cast<float>(brightness * std::exp(-1.2 * distance2));
       const auto pixel = plate.pixel(px, py);
       for (int c = 0; c < 3; ++c) pixel[c] = std::min(1.0f, pixel[c] + light);
     }
@@ -64,7 +64,7 @@ void addStars(FloatImage& plate) {
   for (int i = 0; i < count; ++i) {
     const double x = random.next() * plate.width();
     const double y = random.next() * random.next() * plate.height();  // more stars high in the sky
-    const double brightness = 0.3 + 0.7 * random.next();
+    const double brightness = 0.5 + 0.5 * random.next();
     addStar(plate, x, y, brightness * (1.0 - horizonWeight(static_cast<int>(y), plate.height())));
   }
 }
