@@ -37,14 +37,30 @@ TEST(GeneratorFrame, LandsInExrAndPngAtItsSizeWithTheDiscWhereThePlacementPutsIt
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"moon.exr", "moon.png"}));
 }
 
-TEST(GeneratorFrame, TransparentLayerChosenByItsLabelKeepsOnlyTheMoon) {
+TEST(GeneratorFrame, TransparentLayerChosenByItsLabelKeepsOnlyTheMoonPremultipliedInExrStraightInPng) {
   TempFolder folder;
-  const ToolRun run = runTool(with(kPlacedMoon, {"--set", "output=Transparent layer", "-o", (folder / "layer.exr").string()}));
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"layer.exr", "layer.png"}) {
+    const ToolRun run = runTool(with(kPlacedMoon, {"--set", "output=Transparent layer", "-o", (folder / name).string()}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
   const cli::FloatImage image = frame(folder / "layer.exr");
   EXPECT_NEAR(alpha(image, 40, 22), 1.0, 1e-3);
   EXPECT_LT(alpha(image, 150, 80), 1e-6);
   EXPECT_LT(luminance(image, 150, 80), 1e-6);
+
+  // Where the disc's edge covers pixels in part, PNG holds the colour divided by the coverage.
+  const cli::FloatImage png = frame(folder / "layer.png");
+  int partlyCovered = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const double a = alpha(image, x, y);
+      if (a < 0.1 || a > 0.9) continue;
+      ++partlyCovered;
+      EXPECT_NEAR(alpha(png, x, y), a, 1.0 / 255);
+      EXPECT_NEAR(luminance(png, x, y) * a, luminance(image, x, y), 2.0 / 255);
+    }
+  }
+  EXPECT_GT(partlyCovered, 10);
 }
 
 TEST(GeneratorFrame, RenderScaleMakesAProxyOfTheSamePicture) {
