@@ -233,7 +233,7 @@ std::string usageText() {
   text +=
       "\n"
       "A run of # or a printf-style %04d in a file name stands for the frame number (shot.####.exr).\n"
-      "Exit status: 0 done, 1 the plug-in failed to render (its status is named), 2 bad usage.\n"
+      "Exit status: 0 done, 1 the plug-in failed to load or render (its status is named), 2 bad usage.\n"
       "\n"
       "Examples:\n"
       "  tavrin-render -o moon.png\n"
