@@ -54,18 +54,20 @@ PropertySet::PropertySet(Host& host, const std::vector<PropertySpec>& specs) : P
   declare(specs);
 }
 
-void PropertySet::declare(const PropertySpec& spec) {
-  if (spec.dimension < 0 ||
-      (spec.dimension > 0 && size(spec.defaults) != static_cast<std::size_t>(spec.dimension))) {
-    throw std::logic_error("property " + spec.name + ": defaults do not match its dimension");
+void PropertySet::declare(const PropertySpec& declared) {
+  if (declared.dimension < 0 ||
+      (declared.dimension > 0 &&
+       size(declared.defaults) != static_cast<std::size_t>(declared.dimension))) {
+    throw std::logic_error("property " + declared.name + ": defaults do not match its dimension");
   }
   const std::lock_guard lock(mutex_);
-  properties_.insert_or_assign(spec.name, Property{spec.dimension, spec.defaults, spec.defaults});
+  properties_.insert_or_assign(
+      declared.name, Property{declared.dimension, declared.defaults, declared.defaults});
 }
 
 void PropertySet::declare(const std::vector<PropertySpec>& specs) {
-  for (const PropertySpec& spec : specs) {
-    declare(spec);
+  for (const PropertySpec& declared : specs) {
+    declare(declared);
   }
 }
 

@@ -46,7 +46,7 @@ class PropertySet : public Object {
   OfxPropertySetHandle handle() { return toHandle<OfxPropertySetHandle>(*this); }
 
   // Declares a property (or redeclares it, resetting it to its defaults).
-  void declare(const PropertySpec& spec);
+  void declare(const PropertySpec& declared);
   void declare(const std::vector<PropertySpec>& specs);
   // Removes a property: the suite then answers kOfxStatErrUnknown for it, as a host that does
   // not know it does. Nothing happens for a name the set does not know.

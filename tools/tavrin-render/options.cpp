@@ -146,8 +146,8 @@ const std::vector<OptionSpec>& optionTable() {
 }
 
 const OptionSpec* findOption(std::string_view name) {
-  for (const OptionSpec& spec : optionTable()) {
-    if (name == spec.name || (!spec.shortName.empty() && name == spec.shortName)) return &spec;
+  for (const OptionSpec& row : optionTable()) {
+    if (name == row.name || (!row.shortName.empty() && name == row.shortName)) return &row;
   }
   return nullptr;
 }
@@ -157,16 +157,16 @@ const OptionSpec* findOption(std::string_view name) {
     throw UserError("unexpected argument " + inQuotes(argument) + " (options start with --; see --help)");
   }
   std::vector<std::string> names;
-  for (const OptionSpec& spec : optionTable()) names.emplace_back(spec.name);
+  for (const OptionSpec& row : optionTable()) names.emplace_back(row.name);
   std::string hint = didYouMean(argument, names);
   throw UserError("unknown option " + inQuotes(argument) + (hint.empty() ? " (see --help)" : hint));
 }
 
-std::string usageLine(const OptionSpec& spec) {
+std::string usageLine(const OptionSpec& row) {
   std::string line = "  ";
-  if (!spec.shortName.empty()) line += std::string(spec.shortName) + ", ";
-  line += spec.name;
-  if (!spec.value.empty()) line += " " + std::string(spec.value);
+  if (!row.shortName.empty()) line += std::string(row.shortName) + ", ";
+  line += row.name;
+  if (!row.value.empty()) line += " " + std::string(row.value);
   return line;
 }
 
@@ -182,20 +182,20 @@ Options parseOptions(std::span<const std::string_view> arguments) {
       attached = argument.substr(equals + 1);
       argument = argument.substr(0, equals);
     }
-    const OptionSpec* spec = findOption(argument);
-    if (spec == nullptr) refuseUnknown(arguments[i]);
-    if (!spec->repeatable && !seen.insert(spec->name).second) {
-      throw UserError(std::string(spec->name) + " is given twice");
+    const OptionSpec* row = findOption(argument);
+    if (row == nullptr) refuseUnknown(arguments[i]);
+    if (!row->repeatable && !seen.insert(row->name).second) {
+      throw UserError(std::string(row->name) + " is given twice");
     }
-    if (spec->value.empty()) {
-      if (attached) throw UserError(std::string(spec->name) + " takes no value");
-      spec->apply(options, {}, spec->name);
+    if (row->value.empty()) {
+      if (attached) throw UserError(std::string(row->name) + " takes no value");
+      row->apply(options, {}, row->name);
       continue;
     }
     if (!attached && i + 1 == arguments.size()) {
-      throw UserError(std::string(spec->name) + " needs a value (" + std::string(spec->value) + ")");
+      throw UserError(std::string(row->name) + " needs a value (" + std::string(row->value) + ")");
     }
-    spec->apply(options, attached ? *attached : arguments[++i], spec->name);
+    row->apply(options, attached ? *attached : arguments[++i], row->name);
   }
   if (!options.help) checkOptions(options);
   return options;
@@ -226,9 +226,9 @@ std::string usageText() {
       "\n"
       "Renders the Moon with the Tavrin OpenFX plug-in, loaded and driven as a compositing host does,\n"
       "and writes EXR or PNG frames.\n";
-  for (const OptionSpec& spec : optionTable()) {
-    if (!spec.heading.empty()) text += "\n" + std::string(spec.heading) + ":\n";
-    text += hangingIndent(usageLine(spec), spec.help, kHelpColumn, kWidth);
+  for (const OptionSpec& row : optionTable()) {
+    if (!row.heading.empty()) text += "\n" + std::string(row.heading) + ":\n";
+    text += hangingIndent(usageLine(row), row.help, kHelpColumn, kWidth);
   }
   text +=
       "\n"
