@@ -33,9 +33,8 @@ Image::Image(const ImageFormat& format, const Fill& fill)
   }
   const std::size_t width = extent(format.bounds.x1, format.bounds.x2);
   const std::size_t height = extent(format.bounds.y1, format.bounds.y2);
-  const std::size_t stride =
-      width * static_cast<std::size_t>(components_) * sizeof(float) +
-      static_cast<std::size_t>(format.rowPadding);
+  const std::size_t stride = width * static_cast<std::size_t>(components_) * sizeof(float) +
+                             static_cast<std::size_t>(format.rowPadding);
   storage_.resize(stride * height);
   const auto rows = static_cast<std::ptrdiff_t>(height);
   const auto signedStride = static_cast<std::ptrdiff_t>(stride);
@@ -65,9 +64,8 @@ std::byte* Image::address(int x, int y) const {
     throw std::out_of_range("pixel outside the image");
   }
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y - format_.bounds.y1) * rowBytes_;
-  const std::ptrdiff_t column =
-      static_cast<std::ptrdiff_t>(x - format_.bounds.x1) * components_ *
-      static_cast<std::ptrdiff_t>(sizeof(float));
+  const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(x - format_.bounds.x1) * components_ *
+                                static_cast<std::ptrdiff_t>(sizeof(float));
   return origin_ + row + column;
 }
 

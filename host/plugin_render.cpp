@@ -79,14 +79,14 @@ OfxStatus Plugin::regionsOfInterest(Effect& instance, OfxTime time, const OfxRec
 }
 
 OfxStatus Plugin::clipPreferences(Effect& instance, Answers* preferences) const {
-  PropertySet outArgs(*host_, {
-                                  {kOfxImageEffectPropFrameRate, 1, Doubles{24}},
-                                  {kOfxImageClipPropFieldOrder, 1, Strings{kOfxImageFieldNone}},
-                                  {kOfxImageEffectPropPreMultiplication, 1,
-                                   Strings{kOfxImagePreMultiplied}},
-                                  {kOfxImageClipPropContinuousSamples, 1, Ints{0}},
-                                  {kOfxImageEffectFrameVarying, 1, Ints{0}},
-                              });
+  PropertySet outArgs(
+      *host_, {
+                  {kOfxImageEffectPropFrameRate, 1, Doubles{24}},
+                  {kOfxImageClipPropFieldOrder, 1, Strings{kOfxImageFieldNone}},
+                  {kOfxImageEffectPropPreMultiplication, 1, Strings{kOfxImagePreMultiplied}},
+                  {kOfxImageClipPropContinuousSamples, 1, Ints{0}},
+                  {kOfxImageEffectFrameVarying, 1, Ints{0}},
+              });
   for (const auto& clip : instance.clips()) {
     const PropertySet& props = clip->properties();
     outArgs.declare({kOfxImageClipPropComponents + clip->name(), 1,
@@ -96,8 +96,8 @@ OfxStatus Plugin::clipPreferences(Effect& instance, Answers* preferences) const 
     outArgs.declare({kOfxImageClipPropPAR + clip->name(), 1,
                      Doubles{props.real(kOfxImagePropPixelAspectRatio)}});
   }
-  const OfxStatus status = action(kOfxImageEffectActionGetClipPreferences, instance.handle(),
-                                  nullptr, outArgs.handle());
+  const OfxStatus status =
+      action(kOfxImageEffectActionGetClipPreferences, instance.handle(), nullptr, outArgs.handle());
   *preferences = written(outArgs);
   return status;
 }

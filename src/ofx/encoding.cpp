@@ -15,7 +15,9 @@ constexpr double invisible = 1e-8;  // alpha at or below which a pixel has no co
 constexpr double inverseGamma = 0.4166666666666667;
 
 // IEC 61966-2-1.
-double srgbDecode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+double srgbDecode(double v) {
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
 double srgbEncode(double v) {
   return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, inverseGamma) - 0.055;
 }

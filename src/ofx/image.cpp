@@ -124,9 +124,8 @@ void Image::readScale(OfxPropertySetHandle props) {
 
 std::byte* Image::address(int x, int y) const {
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y - bounds_.y1) * rowBytes_;
-  const std::ptrdiff_t column =
-      static_cast<std::ptrdiff_t>(x - bounds_.x1) * components_ *
-      static_cast<std::ptrdiff_t>(sizeof(float));
+  const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(x - bounds_.x1) * components_ *
+                                static_cast<std::ptrdiff_t>(sizeof(float));
   return data_ + row + column;
 }
 

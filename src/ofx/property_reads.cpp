@@ -15,8 +15,7 @@ double realOr(OfxPropertySetHandle props, const char* name, double fallback) {
   return prop().propGetDouble(props, name, 0, &value) == kOfxStatOK ? value : fallback;
 }
 
-std::string_view stringOr(OfxPropertySetHandle props, const char* name,
-                          std::string_view fallback) {
+std::string_view stringOr(OfxPropertySetHandle props, const char* name, std::string_view fallback) {
   char* value = nullptr;
   if (prop().propGetString(props, name, 0, &value) != kOfxStatOK || value == nullptr) {
     return fallback;

@@ -11,8 +11,7 @@ namespace tavrin::ofx {
 // failed read and, for strings, for a null answer.
 int intOr(OfxPropertySetHandle props, const char* name, int fallback);
 double realOr(OfxPropertySetHandle props, const char* name, double fallback);
-std::string_view stringOr(OfxPropertySetHandle props, const char* name,
-                          std::string_view fallback);
+std::string_view stringOr(OfxPropertySetHandle props, const char* name, std::string_view fallback);
 std::array<double, 2> realsOr(OfxPropertySetHandle props, const char* name,
                               std::array<double, 2> fallback);
 

@@ -34,8 +34,7 @@ OfxRectD sourceRegion(OfxImageClipHandle source, OfxTime time) {
 bool usable(double edge) { return std::isfinite(edge) && std::abs(edge) <= farthest; }
 
 bool usable(const OfxRectD& r) {
-  return usable(r.x1) && usable(r.y1) && usable(r.x2) && usable(r.y2) && r.x1 < r.x2 &&
-         r.y1 < r.y2;
+  return usable(r.x1) && usable(r.y1) && usable(r.x2) && usable(r.y2) && r.x1 < r.x2 && r.y1 < r.y2;
 }
 
 void setRect(OfxPropertySetHandle props, const std::string& name, const OfxRectD& r) {

@@ -24,6 +24,7 @@
 #include "ofx/regions.h"
 #include "ofx/scene_pixels.h"
 #include "ofx/suites.h"
+#include "render/choices.h"
 #include "render/frame.h"
 #include "render/rasterise.h"
 #include "render/renderer.h"
@@ -42,11 +43,6 @@ constexpr std::int64_t bandRows = 32;
 constexpr std::int64_t widestFullBand = 8192;
 constexpr std::int64_t bandPixels = 262144;  // the band buffer's bound for wider windows
 constexpr double defaultFrameRate = 24;
-
-constexpr double compositeOverSource = 0;
-constexpr double transparentLayer = 1;
-constexpr double generatedSky = 2;
-constexpr double rebuildLocalSky = 1;
 
 void require(bool condition, OfxStatus status) {
   if (!condition) {
@@ -100,7 +96,7 @@ std::function<void()> abortCheck(OfxImageEffectHandle effect) {
 
 void checkOutput(const Image& output, const Scale& scale, const Settings& settings) {
   require(output.renderScale() == scale, kOfxStatErrUnsupported);
-  if (settings.output == transparentLayer) {
+  if (settings.output == choice::transparentLayer) {
     require(output.components() == 4 && !output.opaque(), kOfxStatErrUnsupported);
   }
 }
@@ -132,9 +128,9 @@ std::unique_ptr<Image> inputImage(OfxImageClipHandle clip, OfxTime time, bool al
     return nullptr;
   }
   auto image = std::make_unique<Image>(clip, time, allowAlpha);
-  require(image->renderScale() == output.renderScale() &&
-              image->pixelAspect() == output.pixelAspect(),
-          kOfxStatErrUnsupported);
+  require(
+      image->renderScale() == output.renderScale() && image->pixelAspect() == output.pixelAspect(),
+      kOfxStatErrUnsupported);
   return image;
 }
 
@@ -145,8 +141,8 @@ double frameRate(OfxImageEffectHandle effect) {
 
 Frame frameOf(const OfxRectD& region, const Scale& scale, const Image& output, OfxTime time,
               double rate) {
-  return {region.x1,        region.y1, region.x2 - region.x1, region.y2 - region.y1,
-          scale[0],         scale[1],  output.pixelAspect(),  time / rate};
+  return {region.x1, region.y1, region.x2 - region.x1, region.y2 - region.y1,
+          scale[0],  scale[1],  output.pixelAspect(),  time / rate};
 }
 
 // The pixel index of a position in pixels; none beyond the range of int, which no image
@@ -184,8 +180,8 @@ void renderBands(const Renderer& renderer, const OfxRectI& window, const ScenePi
   for (std::int64_t first = window.y1; first < window.y2; first += rows) {
     const std::int64_t height = std::min(rows, window.y2 - first);
     tavrin::render(renderer, window.x1, static_cast<std::int32_t>(first),
-                   static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                   band.data(), abort);
+                   static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), band.data(),
+                   abort);
     for (std::int64_t r = 0; r < height; ++r) {
       abort();
       pixels.writeRow(band.data() + r * width, static_cast<int>(first + r), window.x1,
@@ -209,20 +205,19 @@ void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
   }
   checkInside(window, output.bounds());
 
-  const std::unique_ptr<Image> source =
-      settings.output == compositeOverSource
-          ? inputImage(instance.sourceClip, time, false, output)
-          : nullptr;
+  const std::unique_ptr<Image> source = settings.output == choice::compositeOverSource
+                                            ? inputImage(instance.sourceClip, time, false, output)
+                                            : nullptr;
   const OfxRectD region = rod(instance, time);
   const Frame frame = frameOf(region, scale, output, time, frameRate(instance.effect));
   const Renderer renderer(settings, frame, instance.assets);
   const int encoding = static_cast<int>(settings.encoding);
-  const SkyModel sky = source && settings.integration == rebuildLocalSky
+  const SkyModel sky = source && settings.integration == choice::rebuildLocalSky
                            ? fitSky(renderer, plateSampler(*source, output, encoding))
                            : SkyModel{};
-  const std::unique_ptr<Image> holdout =
-      settings.output != generatedSky ? inputImage(instance.holdoutClip, time, true, output)
-                                      : nullptr;
+  const std::unique_ptr<Image> holdout = settings.output != choice::generatedSky
+                                             ? inputImage(instance.holdoutClip, time, true, output)
+                                             : nullptr;
 
   renderBands(renderer, window, ScenePixels(settings, output, source.get(), holdout.get(), sky),
               abort);

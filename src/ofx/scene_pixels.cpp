@@ -6,13 +6,14 @@
 #include "ofx/encoding.h"
 #include "ofx/errors.h"
 #include "ofx_core.h"
+#include "render/choices.h"
 #include "render/composite.h"
 
 namespace tavrin::ofx {
 namespace {
 
-constexpr int rebuildLocalSky = 1;
-constexpr int preserveSourceSky = 0;
+constexpr int rebuildLocalSky = static_cast<int>(choice::rebuildLocalSky);
+constexpr int preserveSourceSky = static_cast<int>(choice::preserveSourceSky);
 
 bool untouched(Pixel p) { return p.r == 0 && p.g == 0 && p.b == 0 && p.a == 0; }
 
