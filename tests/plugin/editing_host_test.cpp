@@ -26,10 +26,10 @@ std::vector<Rgba> renderFrame(OfxTime time, bool editingHost) {
   if (editingHost) {
     format.premultiplication = kOfxImageUnPreMultiplied;
     format.topDown = true;
-    for (const char* unknown : {kOfxImageEffectPropProjectSize, kOfxImageEffectPropProjectOffset,
-                                kOfxImageEffectPropProjectExtent,
-                                kOfxImageEffectPropProjectPixelAspectRatio,
-                                kOfxImageEffectPropFrameRate}) {
+    for (const char* unknown :
+         {kOfxImageEffectPropProjectSize, kOfxImageEffectPropProjectOffset,
+          kOfxImageEffectPropProjectExtent, kOfxImageEffectPropProjectPixelAspectRatio,
+          kOfxImageEffectPropFrameRate}) {
       scene.effect().properties().forget(unknown);
     }
   }

@@ -36,8 +36,8 @@ double decoded(int encoding, double c) {
   return std::copysign(d, c);
 }
 
-constexpr std::array<float, 12> values{-2,      -0.5f, -0.01f, 0,    0.001f, 0.0031308f,
-                                       0.04045f, 0.2f,  0.5f,   1,    2.5f,   12};
+constexpr std::array<float, 12> values{-2,       -0.5f, -0.01f, 0, 0.001f, 0.0031308f,
+                                       0.04045f, 0.2f,  0.5f,   1, 2.5f,   12};
 
 // Straight plate colours, one value per column, alpha 1 in even rows and 0.5 in odd ones.
 Rgba straightPlate(int x, int y) {

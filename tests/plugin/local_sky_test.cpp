@@ -24,7 +24,9 @@ double fromDisc(int x, int y) { return std::hypot(x + 0.5 - discX, y + 0.5 - dis
 // A plate whose sky is `sky` around the disc and black under it, so that whatever shows
 // through the disc in the composite is the fill.
 host::Fill darkUnderTheDisc(host::Fill sky) {
-  return [=](int x, int y) { return fromDisc(x, y) < 1.2 * discRadius ? Rgba{0, 0, 0, 1} : sky(x, y); };
+  return [=](int x, int y) {
+    return fromDisc(x, y) < 1.2 * discRadius ? Rgba{0, 0, 0, 1} : sky(x, y);
+  };
 }
 
 class LocalSky : public ::testing::Test {
@@ -63,8 +65,7 @@ class LocalSky : public ::testing::Test {
 
 // A plane in pixel coordinates.
 Rgba gradient(int x, int y) {
-  return {0.05f + 0.002f * static_cast<float>(x), 0.2f, 0.3f - 0.003f * static_cast<float>(y),
-          1};
+  return {0.05f + 0.002f * static_cast<float>(x), 0.2f, 0.3f - 0.003f * static_cast<float>(y), 1};
 }
 
 TEST_F(LocalSky, AUniformSkyFillsTheDiscUniformly) {
@@ -105,6 +106,18 @@ TEST_F(LocalSky, WithNoSkyAroundTheDiscThePlateIsPreserved) {
   scene.source().connect(imageFormat(), [](int x, int y) {
     return fromDisc(x, y) < 1.2 * discRadius ? Rgba{0.1f, 0.2f, 0.3f, 1} : Rgba{};
   });
+  ASSERT_EQ(scene.render(), kOfxStatOK);
+  const std::vector<Rgba> rebuilt = snapshot(scene.frame());
+  scene.set("integration", 0);
+  ASSERT_EQ(scene.render(), kOfxStatOK);
+  EXPECT_TRUE(std::ranges::equal(snapshot(scene.frame()), rebuilt, sameBits));
+}
+
+// Rings whose pixel columns lie beyond the range of int sample nothing, as off the plate.
+TEST_F(LocalSky, ADiscBeyondThePixelRangeFindsNoSky) {
+  scene.source().connect(imageFormat(), uniform({0.1f, 0.2f, 0.3f, 1}));
+  scene.source().setRegionOfDefinition({-1e9, 0, 1e9, 54});
+  scene.set("centerX", 2);  // 3e9 canonical units to the right
   ASSERT_EQ(scene.render(), kOfxStatOK);
   const std::vector<Rgba> rebuilt = snapshot(scene.frame());
   scene.set("integration", 0);

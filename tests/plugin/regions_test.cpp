@@ -117,8 +117,9 @@ TEST(Regions, ClipPreferencesAskForPremultipliedRgbaOnly) {
 
 TEST(Regions, FailWithTheHostsStatusWhenItWillNotTakeTheAnswer) {
   const RenderScene scene;
-  scene.host().faults().setterStatus = {{kOfxImageEffectPropRegionOfDefinition, kOfxStatErrBadIndex},
-                                        {kOfxImageEffectFrameVarying, kOfxStatErrUnknown}};
+  scene.host().faults().setterStatus = {
+      {kOfxImageEffectPropRegionOfDefinition, kOfxStatErrBadIndex},
+      {kOfxImageEffectFrameVarying, kOfxStatErrUnknown}};
   regionOf(scene, kOfxStatErrBadIndex);
   host::Answers preferences;
   EXPECT_EQ(scene.plugin().clipPreferences(scene.effect(), &preferences), kOfxStatErrUnknown);

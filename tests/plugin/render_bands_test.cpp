@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -26,9 +27,9 @@ int rowsWritten(const host::Image& image) {
 
 // A scene whose project is the output image, width × height pixels.
 void frameOf(const RenderScene& scene, int width, int height) {
-  scene.effect().properties().put(kOfxImageEffectPropProjectSize,
-                                  host::Doubles{static_cast<double>(width),
-                                                static_cast<double>(height)});
+  scene.effect().properties().put(
+      kOfxImageEffectPropProjectSize,
+      host::Doubles{static_cast<double>(width), static_cast<double>(height)});
   scene.output().connect(imageFormat({0, 0, width, height}));
   scene.set("output", 1);
 }
@@ -99,6 +100,16 @@ TEST(Bands, AnAbortBeforeTheFirstRowWritesNothing) {
     EXPECT_EQ(scene.host().imagesFetched() - fetched, answered);
     EXPECT_EQ(rowsWritten(scene.frame()), 0);
   }
+}
+
+// Bands advance past the last row without overflowing the row numbers.
+TEST(Bands, RowsAtTheTopOfTheIntegerRangeAreAllRendered) {
+  constexpr int top = std::numeric_limits<int>::max();
+  const RenderScene scene;
+  scene.output().connect(imageFormat({0, top - 40, 8, top}));
+  scene.set("output", 1);
+  ASSERT_EQ(scene.render(), kOfxStatOK);
+  EXPECT_EQ(rowsWritten(scene.frame()), 40);
 }
 
 }  // namespace

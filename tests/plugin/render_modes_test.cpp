@@ -111,12 +111,12 @@ TEST(OutputModes, CompositeFollowsEachSkyIntegration) {
 
 struct HoldoutCase {
   const char* name;
-  float matte;      // the holdout's alpha everywhere
+  float matte;  // the holdout's alpha everywhere
   int invert;
   double strength;
-  int output;       // 0 composite, 1 transparent layer
-  bool plate;       // a source connected
-  double hidden;    // the share of the layer the holdout removes
+  int output;     // 0 composite, 1 transparent layer
+  bool plate;     // a source connected
+  double hidden;  // the share of the layer the holdout removes
 
   friend void PrintTo(const HoldoutCase& test, std::ostream* out) { *out << test.name; }
 };

@@ -76,35 +76,35 @@ std::vector<Request> requests() {
        whole, kOfxStatErrBadIndex, false},
       {"render scale 17", nothing, {0, {17, 17}, projectPixels}, kOfxStatErrValue, false},
       {"render scale 0", nothing, {0, {1, 0}, projectPixels}, kOfxStatErrValue, false},
-      {"render scale not a number", nothing, {0, {nan, 1}, projectPixels}, kOfxStatErrValue,
-       false},
-      {"an output at another render scale", nothing, {0, {0.5, 0.5}, {0, 0, 48, 27}},
+      {"render scale not a number", nothing, {0, {nan, 1}, projectPixels}, kOfxStatErrValue, false},
+      {"an output at another render scale",
+       nothing,
+       {0, {0.5, 0.5}, {0, 0, 48, 27}},
+       kOfxStatErrUnsupported,
+       true},
+      {"a transparent layer into RGB",
+       transparentInto(kOfxImageComponentRGB, kOfxImagePreMultiplied), whole,
        kOfxStatErrUnsupported, true},
-      {"a transparent layer into RGB", transparentInto(kOfxImageComponentRGB,
-                                                       kOfxImagePreMultiplied),
-       whole, kOfxStatErrUnsupported, true},
       {"a transparent layer into opaque RGBA",
        transparentInto(kOfxImageComponentRGBA, kOfxImageOpaque), whole, kOfxStatErrUnsupported,
        true},
       {"a window of 65537 columns", nothing, window({0, 0, 65537, 1}), kOfxStatErrValue, true},
       {"a window with x2 < x1", nothing, window({10, 0, 5, 54}), kOfxStatErrValue, true},
       {"a window with y2 < y1", nothing, window({0, 10, 96, 5}), kOfxStatErrValue, true},
-      {"a window a column right of the bounds", nothing, window({0, 0, 97, 54}),
-       kOfxStatErrValue, true},
-      {"a window a column left of the bounds", nothing, window({-1, 0, 96, 54}),
-       kOfxStatErrValue, true},
-      {"a window a row above the bounds", nothing, window({0, 0, 96, 55}), kOfxStatErrValue,
+      {"a window a column right of the bounds", nothing, window({0, 0, 97, 54}), kOfxStatErrValue,
        true},
+      {"a window a column left of the bounds", nothing, window({-1, 0, 96, 54}), kOfxStatErrValue,
+       true},
+      {"a window a row above the bounds", nothing, window({0, 0, 96, 55}), kOfxStatErrValue, true},
       {"a window above the bounds", nothing, window({0, 54, 96, 60}), kOfxStatErrValue, true},
       {"an empty window", nothing, window({5, 5, 5, 20}), kOfxStatOK, true},
-      {"an empty window outside the bounds", nothing, window({500, 5, 520, 5}), kOfxStatOK,
+      {"an empty window outside the bounds", nothing, window({500, 5, 520, 5}), kOfxStatOK, true},
+      {"a source of another pixel aspect", withSource(atAspect(2)), whole, kOfxStatErrUnsupported,
        true},
-      {"a source of another pixel aspect", withSource(atAspect(2)), whole,
-       kOfxStatErrUnsupported, true},
-      {"a source at another render scale", withSource(atScale(0.5)), whole,
-       kOfxStatErrUnsupported, true},
-      {"a holdout of another pixel aspect", withHoldout(atAspect(2)), whole,
-       kOfxStatErrUnsupported, true},
+      {"a source at another render scale", withSource(atScale(0.5)), whole, kOfxStatErrUnsupported,
+       true},
+      {"a holdout of another pixel aspect", withHoldout(atAspect(2)), whole, kOfxStatErrUnsupported,
+       true},
       {"a NaN holdout", withHoldout(imageFormat(), uniform({0, 0, 0, static_cast<float>(nan)})),
        whole, kOfxStatErrValue, true},
       // The window starts at the disc's centre, where the plate must be decoded.
@@ -144,9 +144,9 @@ TEST(Render, FetchesInputsOnlyWhereTheyAreUsed) {
     const char* failing;
     OfxStatus status;
   } cases[] = {
-      {0, "Source", kOfxStatErrMemory}, {1, "Source", kOfxStatOK}, {2, "Source", kOfxStatOK},
-      {0, "Holdout", kOfxStatErrMemory}, {1, "Holdout", kOfxStatErrMemory},
-      {2, "Holdout", kOfxStatOK},
+      {0, "Source", kOfxStatErrMemory},  {1, "Source", kOfxStatOK},
+      {2, "Source", kOfxStatOK},         {0, "Holdout", kOfxStatErrMemory},
+      {1, "Holdout", kOfxStatErrMemory}, {2, "Holdout", kOfxStatOK},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.failing);
@@ -205,9 +205,8 @@ TEST(Render, CountsSecondsAtTheEffectsFrameRate) {
   EXPECT_FALSE(same(frameAt(rate(48))));
   EXPECT_TRUE(same(frameAt(rate(0))));
   EXPECT_TRUE(same(frameAt(rate(nan))));
-  EXPECT_TRUE(same(frameAt([](host::PropertySet& effect) {
-    effect.forget(kOfxImageEffectPropFrameRate);
-  })));
+  EXPECT_TRUE(same(
+      frameAt([](host::PropertySet& effect) { effect.forget(kOfxImageEffectPropFrameRate); })));
 }
 
 }  // namespace

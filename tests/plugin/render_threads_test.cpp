@@ -52,8 +52,8 @@ TEST(RenderThreads, GiveTheFramesOfOneThread) {
   for (int t = 0; t < frames; ++t) {
     SCOPED_TRACE(t);
     EXPECT_EQ(statuses[static_cast<std::size_t>(t)], kOfxStatOK);
-    EXPECT_TRUE(std::ranges::equal(snapshot(scene.frame(t)), alone[static_cast<std::size_t>(t)],
-                                   sameBits));
+    EXPECT_TRUE(
+        std::ranges::equal(snapshot(scene.frame(t)), alone[static_cast<std::size_t>(t)], sameBits));
   }
   EXPECT_FALSE(std::ranges::equal(alone[0], alone[1], sameBits));
 }
