@@ -13,4 +13,11 @@ struct Error {
 // The host asked the current render to stop; the action reports success.
 struct Cancelled {};
 
+// Raises Error(status) unless `condition` holds.
+inline void require(bool condition, OfxStatus status) {
+  if (!condition) {
+    throw Error(status);
+  }
+}
+
 }  // namespace tavrin::ofx

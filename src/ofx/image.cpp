@@ -30,12 +30,6 @@ int componentCount(std::string_view components, bool allowAlpha) {
   return allowAlpha && components == kOfxImageComponentAlpha ? 1 : 0;
 }
 
-void require(bool condition, OfxStatus status) {
-  if (!condition) {
-    throw Error(status);
-  }
-}
-
 // Whether `height` rows of `rowLength` bytes, `rowBytes` apart from `base`, stay inside the
 // address space. Unsigned arithmetic, so a block that would wrap is caught, not computed.
 bool addressable(std::uintptr_t base, std::int64_t rowBytes, std::int64_t height,

@@ -44,12 +44,6 @@ constexpr std::int64_t widestFullBand = 8192;
 constexpr std::int64_t bandPixels = 262144;  // the band buffer's bound for wider windows
 constexpr double defaultFrameRate = 24;
 
-void require(bool condition, OfxStatus status) {
-  if (!condition) {
-    throw Error(status);
-  }
-}
-
 OfxTime renderTime(OfxPropertySetHandle inArgs) {
   const OfxTime time = realOr(inArgs, kOfxPropTime, 0);
   require(std::isfinite(time) && std::abs(time) <= farthestTime, kOfxStatErrValue);
