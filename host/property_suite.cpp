@@ -5,35 +5,30 @@
 namespace tavrin::host {
 namespace {
 
-// Faults apply to the setters only, before the set itself.
-template <class T>
-OfxStatus setOne(OfxPropertySetHandle handle, const char* name, int index, T value) {
-  PropertySet* set = fromHandle<PropertySet>(handle);
+// What a setter answers before the set itself: a bad handle or name, or an injected fault
+// (faults apply to the setters only).
+OfxStatus setterRefusal(const PropertySet* set, const char* name) {
   if (set == nullptr) {
     return kOfxStatErrBadHandle;
   }
   if (name == nullptr) {
     return kOfxStatErrUnknown;
   }
-  if (const auto fault = set->host().faults().setterFault(name)) {
-    return *fault;
-  }
-  return set->set(name, index, value);
+  return set->host().faults().setterFault(name).value_or(kOfxStatOK);
+}
+
+template <class T>
+OfxStatus setOne(OfxPropertySetHandle handle, const char* name, int index, T value) {
+  PropertySet* set = fromHandle<PropertySet>(handle);
+  const OfxStatus refusal = setterRefusal(set, name);
+  return refusal != kOfxStatOK ? refusal : set->set(name, index, value);
 }
 
 template <class T>
 OfxStatus setMany(OfxPropertySetHandle handle, const char* name, int count, const T* values) {
   PropertySet* set = fromHandle<PropertySet>(handle);
-  if (set == nullptr) {
-    return kOfxStatErrBadHandle;
-  }
-  if (name == nullptr) {
-    return kOfxStatErrUnknown;
-  }
-  if (const auto fault = set->host().faults().setterFault(name)) {
-    return *fault;
-  }
-  return set->setN(name, count, values);
+  const OfxStatus refusal = setterRefusal(set, name);
+  return refusal != kOfxStatOK ? refusal : set->setN(name, count, values);
 }
 
 template <class T>
