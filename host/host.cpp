@@ -5,10 +5,35 @@
 #include "suites.h"
 
 namespace tavrin::host {
+namespace {
+
+// Every image handle lent and not yet released, across all hosts of the process.
+struct Lenders {
+  std::mutex mutex;
+  std::map<OfxPropertySetHandle, Host*> byImage;
+};
+
+Lenders& lenders() {
+  static Lenders registry;
+  return registry;
+}
+
+}  // namespace
+
+Host* Host::lenderOf(OfxPropertySetHandle image) {
+  Lenders& registry = lenders();
+  const std::lock_guard lock(registry.mutex);
+  const auto found = registry.byImage.find(image);
+  return found != registry.byImage.end() ? found->second : nullptr;
+}
 
 Host::Host() : properties_(*this, hostProperties()), ofxHost_{properties_.handle(), fetchSuite} {}
 
-Host::~Host() = default;
+Host::~Host() {
+  Lenders& registry = lenders();
+  const std::lock_guard registered(registry.mutex);
+  for (const auto& [handle, image] : lent_) registry.byImage.erase(handle);
+}
 
 std::vector<std::string> Host::fetchedSuites() const {
   const std::lock_guard lock(mutex_);
@@ -20,6 +45,9 @@ OfxPropertySetHandle Host::lend(std::unique_ptr<LentImage> image) {
   const std::lock_guard lock(mutex_);
   lent_.emplace(handle, std::move(image));
   ++imagesFetched_;
+  Lenders& registry = lenders();
+  const std::lock_guard registered(registry.mutex);
+  registry.byImage.insert_or_assign(handle, this);
   return handle;
 }
 
@@ -33,6 +61,9 @@ OfxStatus Host::release(OfxPropertySetHandle image) {
   returned = std::move(found->second);
   lent_.erase(found);
   ++imagesReleased_;
+  Lenders& registry = lenders();
+  const std::lock_guard registered(registry.mutex);
+  registry.byImage.erase(image);
   return kOfxStatOK;
 }
 

@@ -38,6 +38,9 @@ class Host {
   // kOfxStatErrBadHandle for a handle not lent or already released.
   OfxPropertySetHandle lend(std::unique_ptr<LentImage> image);
   OfxStatus release(OfxPropertySetHandle image);
+  // The Host that lent an image handle still out, or null: a released handle is never
+  // dereferenced again, so a second release is answered instead of reading freed memory.
+  static Host* lenderOf(OfxPropertySetHandle image);
   // How many images were lent and released since the Host was made.
   int imagesFetched() const;
   int imagesReleased() const;

@@ -96,11 +96,8 @@ OfxStatus clipImage(OfxImageClipHandle handle, OfxTime time, const OfxRectD*,
 }
 
 OfxStatus releaseImage(OfxPropertySetHandle image) {
-  const PropertySet* properties = fromHandle<PropertySet>(image);
-  if (properties == nullptr) {
-    return kOfxStatErrBadHandle;
-  }
-  return properties->host().release(image);
+  Host* lender = Host::lenderOf(image);
+  return lender != nullptr ? lender->release(image) : kOfxStatErrBadHandle;
 }
 
 OfxStatus clipRegion(OfxImageClipHandle handle, OfxTime, OfxRectD* bounds) {
