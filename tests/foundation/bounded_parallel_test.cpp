@@ -238,7 +238,9 @@ TEST(BoundedParallel, APollThatThrowsWhileWorkersRunIsRethrownAfterTheJoin) {
     const EndOfItem end{ended};
     if (std::this_thread::get_id() != caller) workerBusy = true;
     EXPECT_TRUE(waitUntil([&] { return pollThrew.load(); }));
-    std::this_thread::sleep_for(5ms);
+    // The failure is recorded just after the poll throws; stay in the item long enough for
+    // the caller to get there even on a loaded machine.
+    std::this_thread::sleep_for(50ms);
   };
   try {
     boundedParallel(1024, 4, poll, body);
