@@ -1,6 +1,7 @@
 #include "property_set.h"
 
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace tavrin::host {
@@ -44,6 +45,26 @@ bool isNull(T value) {
 
 std::size_t size(const Values& values) {
   return std::visit([](const auto& vector) { return vector.size(); }, values);
+}
+
+// The entry `name` of `properties` and its values if they are a Vector. The status refuses an
+// unknown name (kOfxStatErrUnknown), values of another type or `refused` ones (kOfxStatErrValue).
+template <class Vector, class Properties>
+auto typedValues(Properties& properties, std::string_view name, bool refused) {
+  using Property = std::remove_reference_t<decltype((properties.begin()->second))>;
+  using Found = std::conditional_t<std::is_const_v<Property>, const Vector, Vector>;
+  struct Typed {
+    OfxStatus status;
+    Property* property;
+    Found* vector;
+  };
+  const auto found = properties.find(name);
+  if (found == properties.end()) {
+    return Typed{kOfxStatErrUnknown, nullptr, nullptr};
+  }
+  Found* vector = std::get_if<Vector>(&found->second.values);
+  const OfxStatus status = vector == nullptr || refused ? kOfxStatErrValue : kOfxStatOK;
+  return Typed{status, &found->second, vector};
 }
 
 }  // namespace
@@ -96,23 +117,18 @@ template <class T>
 OfxStatus PropertySet::set(std::string_view name, int index, T value) {
   using Vector = typename Stored<T>::Vector;
   const std::lock_guard lock(mutex_);
-  const auto found = properties_.find(name);
-  if (found == properties_.end()) {
-    return kOfxStatErrUnknown;
+  const auto [status, property, vector] = typedValues<Vector>(properties_, name, isNull(value));
+  if (status != kOfxStatOK) {
+    return status;
   }
-  Property& property = found->second;
-  auto* vector = std::get_if<Vector>(&property.values);
-  if (vector == nullptr || isNull(value)) {
-    return kOfxStatErrValue;
-  }
-  if (index < 0 || (property.dimension > 0 && index >= property.dimension)) {
+  if (index < 0 || (property->dimension > 0 && index >= property->dimension)) {
     return kOfxStatErrBadIndex;
   }
   if (static_cast<std::size_t>(index) >= vector->size()) {
     vector->resize(static_cast<std::size_t>(index) + 1);
   }
   (*vector)[static_cast<std::size_t>(index)] = value;
-  property.written = true;
+  property->written = true;
   return kOfxStatOK;
 }
 
@@ -120,16 +136,12 @@ template <class T>
 OfxStatus PropertySet::setN(std::string_view name, int count, const T* values) {
   using Vector = typename Stored<T>::Vector;
   const std::lock_guard lock(mutex_);
-  const auto found = properties_.find(name);
-  if (found == properties_.end()) {
-    return kOfxStatErrUnknown;
+  const auto [status, property, vector] =
+      typedValues<Vector>(properties_, name, count > 0 && values == nullptr);
+  if (status != kOfxStatOK) {
+    return status;
   }
-  Property& property = found->second;
-  auto* vector = std::get_if<Vector>(&property.values);
-  if (vector == nullptr || (count > 0 && values == nullptr)) {
-    return kOfxStatErrValue;
-  }
-  if (count < 0 || (property.dimension > 0 && count > property.dimension)) {
+  if (count < 0 || (property->dimension > 0 && count > property->dimension)) {
     return kOfxStatErrBadIndex;
   }
   for (int i = 0; i < count; ++i) {
@@ -137,13 +149,13 @@ OfxStatus PropertySet::setN(std::string_view name, int count, const T* values) {
       return kOfxStatErrValue;
     }
   }
-  if (property.dimension == 0) {
+  if (property->dimension == 0) {
     vector->resize(static_cast<std::size_t>(count));
   }
   for (int i = 0; i < count; ++i) {
     (*vector)[static_cast<std::size_t>(i)] = values[i];
   }
-  property.written = true;
+  property->written = true;
   return kOfxStatOK;
 }
 
@@ -161,13 +173,9 @@ template <class T>
 OfxStatus PropertySet::read(std::string_view name, int first, int count, T* values) const {
   using Vector = typename Stored<T>::Vector;
   const std::lock_guard lock(mutex_);
-  const auto found = properties_.find(name);
-  if (found == properties_.end()) {
-    return kOfxStatErrUnknown;
-  }
-  const auto* vector = std::get_if<Vector>(&found->second.values);
-  if (vector == nullptr || values == nullptr) {
-    return kOfxStatErrValue;
+  const auto [status, property, vector] = typedValues<Vector>(properties_, name, values == nullptr);
+  if (status != kOfxStatOK) {
+    return status;
   }
   if (first < 0 || count < 0 ||
       static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > vector->size()) {
