@@ -20,10 +20,8 @@ using host::ParamWrite;
 class HostParams : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(session.plugin.load(), kOfxStatOK);
-    ASSERT_EQ(session.plugin.describe(described), kOfxStatOK);
-    ASSERT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextGeneral),
-              kOfxStatOK);
+    ASSERT_NO_FATAL_FAILURE(
+        session.describeIn(described, descriptor, kOfxImageEffectContextGeneral));
     effect = std::make_unique<host::Effect>(session.host, descriptor,
                                             kOfxImageEffectContextGeneral);
   }

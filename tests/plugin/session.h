@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <stdexcept>
 
+#include "effect.h"
 #include "host.h"
 #include "plugin.h"
 #include "plugin_library.h"
@@ -20,6 +23,14 @@ struct Session {
       throw std::runtime_error("the library has no plug-in 0");
     }
     return *record;
+  }
+
+  // Loads the plug-in, describes it into `described` and, in `context`, into `descriptor`.
+  // Fatal failures return early: call it under ASSERT_NO_FATAL_FAILURE.
+  void describeIn(host::Effect& described, host::Effect& descriptor, const char* context) {
+    ASSERT_EQ(plugin.load(), kOfxStatOK);
+    ASSERT_EQ(plugin.describe(described), kOfxStatOK);
+    ASSERT_EQ(plugin.describeInContext(descriptor, context), kOfxStatOK);
   }
 
   host::Host host;
