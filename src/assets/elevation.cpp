@@ -9,18 +9,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "assets/height_file.h"
 #include "assets/utf8_path.h"
 
 namespace tavrin {
 namespace {
 
-// The file: int32 width, int32 height, then width·height float32 heights in km, row 0 north;
-// everything little-endian.
-constexpr std::int32_t kMinWidth = 4;
-constexpr std::int32_t kMaxWidth = 16384;
-constexpr std::int32_t kMinHeight = 2;
-constexpr std::int32_t kMaxHeight = 8192;
-constexpr double kMaxHeightKm = 20;
+// Bytes of one float32 height; the layout of the file is in assets/height_file.h.
 constexpr std::size_t kSampleBytes = 4;
 
 std::uint32_t littleEndian32(const unsigned char* bytes) {
@@ -39,8 +34,8 @@ GridSize readGridSize(std::istream& file) {
   file.read(reinterpret_cast<char*>(header.data()), header.size());
   const GridSize size{std::bit_cast<std::int32_t>(littleEndian32(header.data())),
                       std::bit_cast<std::int32_t>(littleEndian32(header.data() + 4))};
-  if (size.width < kMinWidth || size.width > kMaxWidth || size.height < kMinHeight ||
-      size.height > kMaxHeight) {
+  if (size.width < height_file::kMinWidth || size.width > height_file::kMaxWidth ||
+      size.height < height_file::kMinHeight || size.height > height_file::kMaxHeight) {
     throw std::runtime_error("Invalid elevation size");
   }
   return size;
@@ -58,7 +53,7 @@ bool holdsBytes(std::istream& file, std::uint64_t bytes) {
 
 Texel heightTexel(const unsigned char* bytes) {
   const float km = std::bit_cast<float>(littleEndian32(bytes));
-  if (!std::isfinite(km) || std::fabs(km) > kMaxHeightKm) {
+  if (!height_file::holds(km)) {
     throw std::runtime_error("Invalid elevation sample");
   }
   return {km, km, km};

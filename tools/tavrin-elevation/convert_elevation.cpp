@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "assets/height_file.h"
 #include "dem_layout.h"
 #include "pds_label.h"
 #include "replace_file.h"
@@ -18,8 +19,6 @@ namespace tavrin::elevation {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-constexpr double kMaxHeightKm = 20;
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -86,7 +85,7 @@ float heightKm(const Bytes& samples, const DemLayout& layout, std::int32_t line,
   const double km =
       sampleNumber(&samples[index * layout.sampleBytes()], layout) * layout.kmPerNumber +
       layout.kmOffset;
-  if (!std::isfinite(km) || std::fabs(km) > kMaxHeightKm) {
+  if (!height_file::holds(km)) {
     std::ostringstream message;
     message << "the height at line " << line + 1 << ", sample " << column + 1 << " is " << km
             << " km; moon-height.bin holds -20 to 20 km";

@@ -5,15 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "assets/height_file.h"
+
 namespace tavrin::elevation {
 namespace {
 
-// What moon-height.bin can hold.
-constexpr std::int32_t kMinSamples = 4;
-constexpr std::int32_t kMaxSamples = 16384;
-constexpr std::int32_t kMinLines = 2;
-constexpr std::int32_t kMaxLines = 8192;
-constexpr double kMaxHeightKm = 20;
 constexpr double kDegreeTolerance = 1e-6;
 constexpr double kColumnTolerance = 1e-6;
 
@@ -94,7 +90,7 @@ void readHeightScale(const PdsLabel& label, DemLayout& layout) {
   const double offsetKm = optionalNumber(label, "IMAGE", "OFFSET", 0) * km;
   layout.kmPerNumber = scale * km;
   layout.kmOffset = offsetKm;
-  if (std::fabs(offsetKm) > kMaxHeightKm) {
+  if (std::fabs(offsetKm) > height_file::kMaxHeightKm) {
     double referenceKm = offsetKm;
     if (const auto radius = label.find("IMAGE_MAP_PROJECTION", "A_AXIS_RADIUS")) {
       const std::string unit = unitOf(*radius);
@@ -173,8 +169,10 @@ void readDataOffset(const PdsLabel& label, DemLayout& layout) {
 
 DemLayout demLayout(const PdsLabel& label) {
   DemLayout layout;
-  layout.lines = requiredCount(label, "LINES", kMinLines, kMaxLines);
-  layout.samples = requiredCount(label, "LINE_SAMPLES", kMinSamples, kMaxSamples);
+  layout.lines =
+      requiredCount(label, "LINES", height_file::kMinHeight, height_file::kMaxHeight);
+  layout.samples =
+      requiredCount(label, "LINE_SAMPLES", height_file::kMinWidth, height_file::kMaxWidth);
   readSampleType(label, layout);
   readHeightScale(label, layout);
   readLongitudes(label, layout);
