@@ -100,7 +100,8 @@ TEST(Actions, LoadWithAWithheldSuiteFailsAndALaterLoadSucceeds) {
 }
 
 TEST(Actions, LoadAsksForAllThreeSuitesEvenWhenTheFirstIsMissing) {
-  Session session;
+  const ScratchBundle bundle;  // the failed load must not reach the other tests' module
+  Session session(bundle.path());
   session.host.faults().withheldSuites = {kOfxPropertySuite};
   EXPECT_EQ(session.plugin.load(), kOfxStatErrMissingHostFeature);
   EXPECT_EQ(session.host.fetchedSuites(),
