@@ -6,9 +6,6 @@ namespace tavrin::host {
 
 void Messages::post(OfxImageEffectHandle effect, Message message) {
   const std::lock_guard lock(mutex_);
-  if (message.type == kOfxMessageError || message.type == kOfxMessageFatal) {
-    lastError_ = message.text;
-  }
   if (message.persistent) {
     persistent_.insert_or_assign(effect, message);
   }
@@ -32,9 +29,18 @@ std::optional<Message> Messages::persistent(OfxImageEffectHandle effect) const {
   return found != persistent_.end() ? std::optional(found->second) : std::nullopt;
 }
 
-std::optional<std::string> Messages::lastError() const {
+std::optional<std::string> Messages::lastError(OfxImageEffectHandle effect) const {
   const std::lock_guard lock(mutex_);
-  return lastError_;
+  const auto found = posted_.find(effect);
+  if (found == posted_.end()) {
+    return std::nullopt;
+  }
+  for (auto message = found->second.rbegin(); message != found->second.rend(); ++message) {
+    if (message->type == kOfxMessageError || message->type == kOfxMessageFatal) {
+      return message->text;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace tavrin::host

@@ -29,14 +29,13 @@ class Messages {
 
   std::vector<Message> posted(OfxImageEffectHandle effect) const;
   std::optional<Message> persistent(OfxImageEffectHandle effect) const;
-  // The text of the error (or fatal error) posted last, on any effect.
-  std::optional<std::string> lastError() const;
+  // The text of the error (or fatal error) posted last on the effect, persistent or not.
+  std::optional<std::string> lastError(OfxImageEffectHandle effect) const;
 
  private:
   mutable std::mutex mutex_;  // guards what follows
   std::map<OfxImageEffectHandle, std::vector<Message>> posted_;
   std::map<OfxImageEffectHandle, Message> persistent_;
-  std::optional<std::string> lastError_;
 };
 
 }  // namespace tavrin::host

@@ -126,7 +126,7 @@ TEST_P(Messages, AFailedCreateTellsWhyEveryTime) {
     const std::vector<host::Message> told = fresh.host.messages().posted(effect.handle());
     if (GetParam().tells) {
       EXPECT_EQ(told, std::vector(2, error(damage.message, false)));
-      EXPECT_EQ(fresh.host.messages().lastError(), damage.message);
+      EXPECT_EQ(fresh.host.messages().lastError(effect.handle()), damage.message);
     } else {
       EXPECT_TRUE(told.empty());
     }
