@@ -28,7 +28,9 @@ Host* Host::lenderOf(OfxPropertySetHandle image) {
   return found != registry.byImage.end() ? found->second : nullptr;
 }
 
-Host::Host() : properties_(*this, hostProperties()), ofxHost_{properties_.handle(), guarded<fetchSuite>} {}
+Host::Host()
+    : properties_(*this, hostProperties()),
+      ofxHost_{properties_.handle(), guarded<fetchSuite>} {}
 
 Host::~Host() {
   Lenders& registry = lenders();

@@ -129,7 +129,8 @@ OfxStatus writeValue(OfxParamHandle handle, std::optional<OfxTime> key, va_list 
 OfxStatus getValue(OfxParamHandle handle, ...) {
   va_list values;
   va_start(values, handle);
-  const OfxStatus status = answered<OfxStatus>([&] { return readValue(handle, std::nullopt, values); });
+  const OfxStatus status =
+      answered<OfxStatus>([&] { return readValue(handle, std::nullopt, values); });
   va_end(values);
   return status;
 }
@@ -145,7 +146,8 @@ OfxStatus getValueAtTime(OfxParamHandle handle, OfxTime time, ...) {
 OfxStatus setValue(OfxParamHandle handle, ...) {
   va_list values;
   va_start(values, handle);
-  const OfxStatus status = answered<OfxStatus>([&] { return writeValue(handle, std::nullopt, values); });
+  const OfxStatus status =
+      answered<OfxStatus>([&] { return writeValue(handle, std::nullopt, values); });
   va_end(values);
   return status;
 }
