@@ -1,5 +1,6 @@
 #include "host.h"
 
+#include "guarded.h"
 #include "image.h"
 #include "property_schema.h"
 #include "suites.h"
@@ -27,7 +28,9 @@ Host* Host::lenderOf(OfxPropertySetHandle image) {
   return found != registry.byImage.end() ? found->second : nullptr;
 }
 
-Host::Host() : properties_(*this, hostProperties()), ofxHost_{properties_.handle(), fetchSuite} {}
+Host::Host()
+    : properties_(*this, hostProperties()),
+      ofxHost_{properties_.handle(), guarded<fetchSuite>} {}
 
 Host::~Host() {
   Lenders& registry = lenders();
@@ -93,7 +96,12 @@ const void* Host::fetchSuite(OfxPropertySetHandle hostHandle, const char* name, 
     const std::lock_guard lock(host.mutex_);
     host.fetched_.emplace_back(name);
   }
-  return host.faults().withholds(name) ? nullptr : suite(name, version);
+  const Faults& faults = host.faults();
+  if (faults.withholds(name) ||
+      (std::string_view(name) == kOfxMessageSuite && version > faults.newestMessageSuite)) {
+    return nullptr;
+  }
+  return suite(name, version);
 }
 
 }  // namespace tavrin::host

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "faults.h"
+#include "messages.h"
 #include "ofx_core.h"
 #include "property_set.h"
 
@@ -30,6 +31,9 @@ class Host {
   PropertySet& properties() { return properties_; }
   Faults& faults() { return faults_; }
   const Faults& faults() const { return faults_; }
+  // What the plug-in posted through the message suite.
+  Messages& messages() { return messages_; }
+  const Messages& messages() const { return messages_; }
 
   // The suite names the plug-in asked fetchSuite for, in order.
   std::vector<std::string> fetchedSuites() const;
@@ -56,6 +60,7 @@ class Host {
   PropertySet properties_;
   OfxHost ofxHost_;
   Faults faults_;
+  Messages messages_;
   mutable std::mutex mutex_;  // guards what follows
   std::vector<std::string> fetched_;
   std::map<OfxPropertySetHandle, std::unique_ptr<LentImage>> lent_;

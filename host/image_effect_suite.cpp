@@ -1,4 +1,5 @@
 #include "effect.h"
+#include "guarded.h"
 #include "host.h"
 #include "suites.h"
 
@@ -88,7 +89,11 @@ OfxStatus clipImage(OfxImageClipHandle handle, OfxTime time, const OfxRectD*,
   if (image == nullptr) {
     return kOfxStatErrValue;
   }
-  if (const auto fault = clip->properties().host().faults().imageFetchFault(clip->name())) {
+  const Faults& faults = clip->properties().host().faults();
+  if (const auto thrown = faults.imageFetchThrow(clip->name())) {
+    raise(*thrown);
+  }
+  if (const auto fault = faults.imageFetchFault(clip->name())) {
     *image = nullptr;
     return *fault;
   }
@@ -112,6 +117,7 @@ OfxStatus clipRegion(OfxImageClipHandle handle, OfxTime, OfxRectD* bounds) {
   return kOfxStatOK;
 }
 
+// Guarded, a query that throws answers non-zero: stop.
 int abortQuery(OfxImageEffectHandle handle) {
   Effect* effect = fromHandle<Effect>(handle);
   return effect != nullptr && effect->properties().host().abortRequested() ? 1 : 0;
@@ -125,19 +131,19 @@ OfxStatus memoryUnsupported(OfxImageMemoryHandle) { return kOfxStatErrUnsupporte
 OfxStatus lockUnsupported(OfxImageMemoryHandle, void**) { return kOfxStatErrUnsupported; }
 
 constexpr OfxImageEffectSuiteV1 table{
-    effectProperties,
-    paramSet,
-    clipDefine,
-    clipHandle,
-    clipProperties,
-    clipImage,
-    releaseImage,
-    clipRegion,
-    abortQuery,
-    allocUnsupported,
-    memoryUnsupported,
-    lockUnsupported,
-    memoryUnsupported,
+    guarded<effectProperties>,
+    guarded<paramSet>,
+    guarded<clipDefine>,
+    guarded<clipHandle>,
+    guarded<clipProperties>,
+    guarded<clipImage>,
+    guarded<releaseImage>,
+    guarded<clipRegion>,
+    guarded<abortQuery>,
+    guarded<allocUnsupported>,
+    guarded<memoryUnsupported>,
+    guarded<lockUnsupported>,
+    guarded<memoryUnsupported>,
 };
 
 }  // namespace

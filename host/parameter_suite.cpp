@@ -3,6 +3,7 @@
 #include <optional>
 #include <variant>
 
+#include "guarded.h"
 #include "host.h"
 #include "param_set.h"
 #include "suites.h"
@@ -75,7 +76,8 @@ OfxStatus paramProperties(OfxParamHandle handle, OfxPropertySetHandle* propertie
 }
 
 // The values follow the handle as C variadic arguments: a double for a double parameter and
-// an int for the others; pointers to them when reading.
+// an int for the others; pointers to them when reading. The variadic functions cannot be
+// wrapped by `guarded`, so they guard their bodies themselves.
 bool takesDouble(const Param& param) { return param.type() == kOfxParamTypeDouble; }
 
 OfxStatus readValue(OfxParamHandle handle, std::optional<OfxTime> time, va_list values) {
@@ -87,7 +89,9 @@ OfxStatus readValue(OfxParamHandle handle, std::optional<OfxTime> time, va_list 
     return *fault;
   }
   ParamValue value;
-  if (const OfxStatus status = param->read(time, &value); status != kOfxStatOK) {
+  if (const auto answer = param->properties().host().faults().choiceAnswer(param->name())) {
+    value = *answer;
+  } else if (const OfxStatus status = param->read(time, &value); status != kOfxStatOK) {
     return status;
   }
   if (takesDouble(*param)) {
@@ -125,7 +129,8 @@ OfxStatus writeValue(OfxParamHandle handle, std::optional<OfxTime> key, va_list 
 OfxStatus getValue(OfxParamHandle handle, ...) {
   va_list values;
   va_start(values, handle);
-  const OfxStatus status = readValue(handle, std::nullopt, values);
+  const OfxStatus status =
+      answered<OfxStatus>([&] { return readValue(handle, std::nullopt, values); });
   va_end(values);
   return status;
 }
@@ -133,7 +138,7 @@ OfxStatus getValue(OfxParamHandle handle, ...) {
 OfxStatus getValueAtTime(OfxParamHandle handle, OfxTime time, ...) {
   va_list values;
   va_start(values, time);
-  const OfxStatus status = readValue(handle, time, values);
+  const OfxStatus status = answered<OfxStatus>([&] { return readValue(handle, time, values); });
   va_end(values);
   return status;
 }
@@ -141,7 +146,8 @@ OfxStatus getValueAtTime(OfxParamHandle handle, OfxTime time, ...) {
 OfxStatus setValue(OfxParamHandle handle, ...) {
   va_list values;
   va_start(values, handle);
-  const OfxStatus status = writeValue(handle, std::nullopt, values);
+  const OfxStatus status =
+      answered<OfxStatus>([&] { return writeValue(handle, std::nullopt, values); });
   va_end(values);
   return status;
 }
@@ -149,7 +155,7 @@ OfxStatus setValue(OfxParamHandle handle, ...) {
 OfxStatus setValueAtTime(OfxParamHandle handle, OfxTime time, ...) {
   va_list values;
   va_start(values, time);
-  const OfxStatus status = writeValue(handle, time, values);
+  const OfxStatus status = answered<OfxStatus>([&] { return writeValue(handle, time, values); });
   va_end(values);
   return status;
 }
@@ -224,24 +230,24 @@ OfxStatus copyUnsupported(OfxParamHandle, OfxParamHandle, OfxTime, const OfxRang
 }
 
 constexpr OfxParameterSuiteV1 table{
-    define,
-    getHandle,
-    setProperties,
-    paramProperties,
+    guarded<define>,
+    guarded<getHandle>,
+    guarded<setProperties>,
+    guarded<paramProperties>,
     getValue,
     getValueAtTime,
     timedUnsupported,
     integralUnsupported,
     setValue,
     setValueAtTime,
-    numKeys,
-    keyTime,
-    keyIndexUnsupported,
-    deleteKeyUnsupported,
-    deleteAllKeysUnsupported,
-    copyUnsupported,
-    editBegin,
-    editEnd,
+    guarded<numKeys>,
+    guarded<keyTime>,
+    guarded<keyIndexUnsupported>,
+    guarded<deleteKeyUnsupported>,
+    guarded<deleteAllKeysUnsupported>,
+    guarded<copyUnsupported>,
+    guarded<editBegin>,
+    guarded<editEnd>,
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "guarded.h"
 #include "host.h"
 #include "property_set.h"
 #include "suites.h"
@@ -5,8 +6,7 @@
 namespace tavrin::host {
 namespace {
 
-// What a setter answers before the set itself: a bad handle or name, or an injected fault
-// (faults apply to the setters only).
+// What a setter answers before the set itself: a bad handle or name, or an injected fault.
 OfxStatus setterRefusal(const PropertySet* set, const char* name) {
   if (set == nullptr) {
     return kOfxStatErrBadHandle;
@@ -31,22 +31,29 @@ OfxStatus setMany(OfxPropertySetHandle handle, const char* name, int count, cons
   return refusal != kOfxStatOK ? refusal : set->setN(name, count, values);
 }
 
-template <class T>
-OfxStatus getOne(OfxPropertySetHandle handle, const char* name, int index, T* value) {
-  const PropertySet* set = fromHandle<PropertySet>(handle);
+// What a getter answers before the read itself, as setterRefusal for the setters.
+OfxStatus getterRefusal(const PropertySet* set, const char* name) {
   if (set == nullptr) {
     return kOfxStatErrBadHandle;
   }
-  return name == nullptr ? kOfxStatErrUnknown : set->get(name, index, value);
+  if (name == nullptr) {
+    return kOfxStatErrUnknown;
+  }
+  return set->host().faults().getterFault(name).value_or(kOfxStatOK);
+}
+
+template <class T>
+OfxStatus getOne(OfxPropertySetHandle handle, const char* name, int index, T* value) {
+  const PropertySet* set = fromHandle<PropertySet>(handle);
+  const OfxStatus refusal = getterRefusal(set, name);
+  return refusal != kOfxStatOK ? refusal : set->get(name, index, value);
 }
 
 template <class T>
 OfxStatus getMany(OfxPropertySetHandle handle, const char* name, int count, T* values) {
   const PropertySet* set = fromHandle<PropertySet>(handle);
-  if (set == nullptr) {
-    return kOfxStatErrBadHandle;
-  }
-  return name == nullptr ? kOfxStatErrUnknown : set->getN(name, count, values);
+  const OfxStatus refusal = getterRefusal(set, name);
+  return refusal != kOfxStatOK ? refusal : set->getN(name, count, values);
 }
 
 OfxStatus reset(OfxPropertySetHandle handle, const char* name) {
@@ -66,11 +73,15 @@ OfxStatus dimension(OfxPropertySetHandle handle, const char* name, int* count) {
 }
 
 constexpr OfxPropertySuiteV1 table{
-    setOne<void*>,   setOne<const char*>,   setOne<double>,   setOne<int>,
-    setMany<void*>,  setMany<const char*>,  setMany<double>,  setMany<int>,
-    getOne<void*>,   getOne<char*>,         getOne<double>,   getOne<int>,
-    getMany<void*>,  getMany<char*>,        getMany<double>,  getMany<int>,
-    reset,           dimension,
+    guarded<setOne<void*>>,   guarded<setOne<const char*>>,
+    guarded<setOne<double>>,  guarded<setOne<int>>,
+    guarded<setMany<void*>>,  guarded<setMany<const char*>>,
+    guarded<setMany<double>>, guarded<setMany<int>>,
+    guarded<getOne<void*>>,   guarded<getOne<char*>>,
+    guarded<getOne<double>>,  guarded<getOne<int>>,
+    guarded<getMany<void*>>,  guarded<getMany<char*>>,
+    guarded<getMany<double>>, guarded<getMany<int>>,
+    guarded<reset>,           guarded<dimension>,
 };
 
 }  // namespace

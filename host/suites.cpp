@@ -3,6 +3,11 @@
 namespace tavrin::host {
 
 const void* suite(std::string_view name, int version) {
+  if (name == kOfxMessageSuite) {
+    return version == 1 ? static_cast<const void*>(&messageSuiteV1())
+           : version == 2 ? static_cast<const void*>(&messageSuiteV2())
+                          : nullptr;
+  }
   if (version != 1) {
     return nullptr;
   }

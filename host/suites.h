@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ofx_image_effect.h"
+#include "ofx_message.h"
 #include "ofx_param.h"
 #include "ofx_property.h"
 
@@ -13,6 +14,9 @@ namespace tavrin::host {
 const OfxPropertySuiteV1& propertySuite();
 const OfxParameterSuiteV1& parameterSuite();
 const OfxImageEffectSuiteV1& imageEffectSuite();
+// Messages are recorded in the Host of the effect they are posted on.
+const OfxMessageSuiteV1& messageSuiteV1();
+const OfxMessageSuiteV2& messageSuiteV2();
 
 // The suite of that name and version, or null.
 const void* suite(std::string_view name, int version);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
@@ -81,6 +82,9 @@ void changed(const Instance& instance, OfxPropertySetHandle inArgs) {
   }
   int chosen = 0;
   check(params().paramGetValue(instance.paramHandles.at(presetControl), &chosen));
+  // A host answering an option the control does not have must not get the default look.
+  require(chosen >= 0 && static_cast<std::size_t>(chosen) < presetNames().size(),
+          kOfxStatErrValue);
   const Settings look = preset(chosen);
 
   EditBlock edit(instance.paramSet, editLabel);

@@ -157,13 +157,11 @@ void definePage(OfxParamSetHandle paramSet) {
   }
 }
 
+// A host that cannot say the context fails the action; a null answer is the filter context.
 std::string_view contextOf(OfxPropertySetHandle inArgs) {
   char* context = nullptr;
-  if (prop().propGetString(inArgs, kOfxImageEffectPropContext, 0, &context) != kOfxStatOK ||
-      context == nullptr) {
-    return {};
-  }
-  return context;
+  check(prop().propGetString(inArgs, kOfxImageEffectPropContext, 0, &context));
+  return context != nullptr ? context : std::string_view{};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "ofx/actions.h"
 #include "ofx/errors.h"
+#include "ofx/failure_notice.h"
 #include "ofx/suites.h"
 #include "ofx_core.h"
 #include "ofx_image_effect.h"
@@ -39,19 +40,28 @@ constexpr std::array<Action, 9> actions{{
     {kOfxImageEffectActionGetClipPreferences, getClipPreferences},
 }};
 
-// The one place where exceptions become statuses.
-OfxStatus guarded(Handler handler, OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,
-                  OfxPropertySetHandle outArgs) noexcept {
+// The one place where exceptions become statuses, and where a failure that says why is told
+// to the user.
+OfxStatus guarded(const Action& action, OfxImageEffectHandle effect,
+                  OfxPropertySetHandle inArgs, OfxPropertySetHandle outArgs) noexcept {
   try {
-    return handler(effect, inArgs, outArgs);
+    const OfxStatus status = action.handler(effect, inArgs, outArgs);
+    if (action.name == kOfxImageEffectActionRender && status == kOfxStatOK) {
+      tellRenderSucceeded(effect);
+    }
+    return status;
   } catch (const Error& error) {
     return error.status;
   } catch (const Cancelled&) {
     return kOfxStatOK;  // an aborted render succeeds; the host discards the frame
   } catch (const std::bad_alloc&) {
     return kOfxStatErrMemory;
-  } catch (const std::invalid_argument&) {
+  } catch (const std::invalid_argument& error) {
+    tellFailure(effect, error.what());
     return kOfxStatErrValue;
+  } catch (const std::runtime_error& error) {
+    tellFailure(effect, error.what());
+    return kOfxStatFailed;
   } catch (...) {
     return kOfxStatFailed;
   }
@@ -73,7 +83,7 @@ OfxStatus entry(const char* action, const void* handle, OfxPropertySetHandle inA
   const auto effect = static_cast<OfxImageEffectHandle>(const_cast<void*>(handle));
   for (const Action& candidate : actions) {
     if (name == candidate.name) {
-      return guarded(candidate.handler, effect, inArgs, outArgs);
+      return guarded(candidate, effect, inArgs, outArgs);
     }
   }
   return kOfxStatReplyDefault;

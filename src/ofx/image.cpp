@@ -148,7 +148,7 @@ void Image::write(int x, int y, Pixel value) const {
 bool connected(OfxImageClipHandle clip) {
   OfxPropertySetHandle props = nullptr;
   check(fx().clipGetPropertySet(clip, &props));
-  return intOr(props, kOfxImageClipPropConnected, 0) != 0;
+  return integer(props, kOfxImageClipPropConnected) != 0;
 }
 
 }  // namespace tavrin::ofx

@@ -56,7 +56,8 @@ class Image {
   std::array<double, 2> renderScale_{1.0, 1.0};
 };
 
-// Whether a clip has something connected ("OfxImageClipPropConnected", 0 when unanswered).
+// Whether a clip has something connected ("OfxImageClipPropConnected"); a host that cannot
+// say raises Error with its status.
 // Raises Error with the host's status when its property set cannot be had.
 bool connected(OfxImageClipHandle clip);
 

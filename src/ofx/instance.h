@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "assets/assets.h"
@@ -24,6 +25,10 @@ struct Instance {
   OfxImageClipHandle outputClip = nullptr;
   OfxImageClipHandle holdoutClip = nullptr;             // null outside the general context
   std::shared_ptr<const Assets> assets;                 // shared with every other instance
+  // The failure posted for the user and not yet cleared by a render that succeeded; empty
+  // when there is none (failure_notice.cpp).
+  std::mutex noticeMutex;
+  std::string notice;
 };
 
 // The Instance attached to an effect; Error with the host's status when its instance data

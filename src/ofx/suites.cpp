@@ -8,10 +8,12 @@ OfxHost* host = nullptr;
 const OfxPropertySuiteV1* propertySuite = nullptr;
 const OfxParameterSuiteV1* parameterSuite = nullptr;
 const OfxImageEffectSuiteV1* imageEffectSuite = nullptr;
+const OfxMessageSuiteV2* messageSuiteV2 = nullptr;
+const OfxMessageSuiteV1* messageSuiteV1 = nullptr;
 
 template <class Suite>
-const Suite* fetch(const char* name) {
-  return static_cast<const Suite*>(host->fetchSuite(host->host, name, 1));
+const Suite* fetch(const char* name, int version = 1) {
+  return static_cast<const Suite*>(host->fetchSuite(host->host, name, version));
 }
 
 }  // namespace
@@ -26,7 +28,17 @@ OfxStatus loadSuites() {
   propertySuite = fetch<OfxPropertySuiteV1>(kOfxPropertySuite);
   parameterSuite = fetch<OfxParameterSuiteV1>(kOfxParameterSuite);
   imageEffectSuite = fetch<OfxImageEffectSuiteV1>(kOfxImageEffectSuite);
-  return suitesLoaded() ? kOfxStatOK : kOfxStatErrMissingHostFeature;
+  messageSuiteV2 = nullptr;
+  messageSuiteV1 = nullptr;
+  if (!suitesLoaded()) {
+    return kOfxStatErrMissingHostFeature;
+  }
+  // Without one, failures are told by their statuses alone.
+  messageSuiteV2 = fetch<OfxMessageSuiteV2>(kOfxMessageSuite, 2);
+  if (messageSuiteV2 == nullptr) {
+    messageSuiteV1 = fetch<OfxMessageSuiteV1>(kOfxMessageSuite, 1);
+  }
+  return kOfxStatOK;
 }
 
 bool suitesLoaded() {
@@ -36,5 +48,7 @@ bool suitesLoaded() {
 const OfxPropertySuiteV1& prop() { return *propertySuite; }
 const OfxParameterSuiteV1& params() { return *parameterSuite; }
 const OfxImageEffectSuiteV1& fx() { return *imageEffectSuite; }
+const OfxMessageSuiteV2* messagesV2() { return messageSuiteV2; }
+const OfxMessageSuiteV1* messagesV1() { return messageSuiteV1; }
 
 }  // namespace tavrin::ofx

@@ -2,6 +2,7 @@
 
 #include "ofx_core.h"
 #include "ofx_image_effect.h"
+#include "ofx_message.h"
 #include "ofx_param.h"
 #include "ofx_property.h"
 
@@ -11,7 +12,7 @@ namespace tavrin::ofx {
 void setHost(OfxHost* host);
 
 // The load action: fetches the three suites, version 1. kOfxStatErrMissingHostFeature unless
-// the host gave all of them.
+// the host gave all of them. Then the optional message suite, version 2, else version 1.
 OfxStatus loadSuites();
 
 // True once a load has obtained all three suites.
@@ -21,5 +22,9 @@ bool suitesLoaded();
 const OfxPropertySuiteV1& prop();
 const OfxParameterSuiteV1& params();
 const OfxImageEffectSuiteV1& fx();
+
+// The host's message suite, where it has one: at most one of the two is non-null.
+const OfxMessageSuiteV2* messagesV2();
+const OfxMessageSuiteV1* messagesV1();
 
 }  // namespace tavrin::ofx

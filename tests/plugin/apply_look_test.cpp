@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -269,6 +270,27 @@ TEST_F(ApplyLook, HostFailuresAreReturnedAndNoBlockIsLeftOpen) {
     if (endRefused) {
       ASSERT_EQ(host::parameterSuite().paramEditEnd(params().handle()), kOfxStatOK);
     }
+  }
+}
+
+// An option the host answers outside the look list is an error, not the default look.
+TEST_F(ApplyLook, ALookOutsideTheListIsRefusedBeforeAnythingIsWritten) {
+  const struct {
+    int answered;
+    OfxStatus status;
+  } cases[] = {
+      {-1, kOfxStatErrValue},
+      {16, kOfxStatErrValue},
+      {std::numeric_limits<int>::max(), kOfxStatErrValue},
+      {15, kOfxStatOK},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.answered);
+    params().clearUndoSteps();
+    session.host.faults().choiceAnswers = {{"preset", test.answered}};
+    EXPECT_EQ(press(), test.status);
+    EXPECT_EQ(params().undoSteps().size(), test.status == kOfxStatOK ? 1u : 0u);
+    EXPECT_FALSE(params().editing());
   }
 }
 

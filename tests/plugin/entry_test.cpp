@@ -35,14 +35,15 @@ struct Expected {
   OfxStatus afterLoad;
 };
 
-// Every action is tried on a fresh descriptor. Describe-in-context has no arguments here,
-// which it takes as the filter context; create and destroy instance, instance changed, render
+// Every action is tried on a fresh descriptor. Describe-in-context has no arguments here, so
+// no context to read; create and destroy instance, instance changed, render
 // and the region actions find neither parameters nor instance data on a descriptor, and clip
 // preferences has no out-arguments to write.
 constexpr Expected everyAction[] = {
     {kOfxActionUnload, kOfxStatOK, kOfxStatOK},
     {kOfxActionDescribe, kOfxStatErrMissingHostFeature, kOfxStatOK},
-    {kOfxImageEffectActionDescribeInContext, kOfxStatErrMissingHostFeature, kOfxStatOK},
+    {kOfxImageEffectActionDescribeInContext, kOfxStatErrMissingHostFeature,
+     kOfxStatErrBadHandle},
     {kOfxActionCreateInstance, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
     {kOfxActionDestroyInstance, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},
     {kOfxActionInstanceChanged, kOfxStatErrMissingHostFeature, kOfxStatErrUnknown},

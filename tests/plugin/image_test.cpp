@@ -138,6 +138,29 @@ TEST(Images, FailedOrEmptyFetchesAreRefused) {
   }
 }
 
+// An exception inside the host's image fetch reaches the plug-in as a status, never as an
+// unwinding that would end the process; the images fetched before it are released.
+TEST(Images, FetchesThatThrowInsideTheHostFailWithTheHostsStatus) {
+  const RenderScene scene;
+  scene.source().connect(imageFormat(), uniform({0, 0, 0, 1}));
+  scene.holdout().connect(imageFormat(), uniform({0, 0, 0, 1}));
+  const struct {
+    host::Thrown thrown;
+    OfxStatus status;
+  } cases[] = {{host::Thrown::badAlloc, kOfxStatErrMemory},
+               {host::Thrown::runtimeError, kOfxStatFailed}};
+  for (const char* clip : {"Output", "Source", "Holdout"}) {
+    for (const auto& test : cases) {
+      SCOPED_TRACE(clip);
+      scene.host().faults().imageFetchThrows = {{clip, test.thrown}};
+      EXPECT_EQ(scene.render(), test.status);
+      EXPECT_EQ(scene.unreleased(), 0);
+    }
+  }
+  scene.host().faults().imageFetchThrows.clear();
+  EXPECT_EQ(scene.render(), kOfxStatOK);
+}
+
 // Only the holdout may be alpha alone; the source is checked as the output is.
 TEST(Images, InputsArePassedOnlyWithTheirLayoutChecked) {
   host::ImageFormat alpha = imageFormat();

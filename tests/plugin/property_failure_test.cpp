@@ -79,6 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{kOfxPropPluginDescription, kOfxStatErrUnsupported, Action::describe,
                     kOfxStatOK, ""}));
 
+// The context decides which clips exist: a host that cannot say it fails the action, before
+// anything is defined, instead of getting the filter context's clips.
+TEST(DescribeFailure, EndsWithTheHostsStatusWhenTheContextCannotBeRead) {
+  for (const OfxStatus answer : {kOfxStatErrUnknown, kOfxStatErrBadIndex, kOfxStatErrMemory}) {
+    SCOPED_TRACE(answer);
+    Session session;
+    host::Effect described(session.host);
+    host::Effect descriptor(session.host, described);
+    ASSERT_EQ(session.plugin.load(), kOfxStatOK);
+    ASSERT_EQ(session.plugin.describe(described), kOfxStatOK);
+    session.host.faults().getterStatus = {{kOfxImageEffectPropContext, answer}};
+    EXPECT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextGeneral), answer);
+    EXPECT_TRUE(descriptor.clips().empty());
+  }
+}
+
 TEST(DescribeFailure, StopsAtTheFirstFailingDefinition) {
   Session session;
   ASSERT_EQ(session.plugin.load(), kOfxStatOK);

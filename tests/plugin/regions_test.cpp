@@ -45,6 +45,10 @@ TEST(Regions, FollowTheSourceOnceItIsConnected) {
   EXPECT_TRUE(regionOf(scene) == (OfxRectD{-20, 4, 200, 100}));
   scene.source().disconnect();
   EXPECT_TRUE(regionOf(scene) == (OfxRectD{0, 0, 96, 54}));
+
+  // A host that cannot say whether the source is connected is not taken to mean no.
+  scene.host().faults().getterStatus = {{kOfxImageClipPropConnected, kOfxStatErrUnknown}};
+  regionOf(scene, kOfxStatErrUnknown);
 }
 
 struct SourceRegion {

@@ -105,6 +105,20 @@ std::vector<Request> requests() {
        true},
       {"a holdout of another pixel aspect", withHoldout(atAspect(2)), whole, kOfxStatErrUnsupported,
        true},
+      // An input the host cannot say is connected is not quietly left out.
+      {"a source whose connection cannot be read",
+       [](const RenderScene& scene) {
+         scene.source().connect(imageFormat(), uniform(grey));
+         scene.host().faults().getterStatus = {{kOfxImageClipPropConnected, kOfxStatErrUnknown}};
+       },
+       whole, kOfxStatErrUnknown, true},
+      {"a holdout whose connection cannot be read",
+       [](const RenderScene& scene) {
+         scene.set("output", 1);
+         scene.holdout().connect(imageFormat(), uniform({0, 0, 0, 0.5f}));
+         scene.host().faults().getterStatus = {{kOfxImageClipPropConnected, kOfxStatErrBadIndex}};
+       },
+       whole, kOfxStatErrBadIndex, true},
       {"a NaN holdout", withHoldout(imageFormat(), uniform({0, 0, 0, static_cast<float>(nan)})),
        whole, kOfxStatErrValue, true},
       // The window starts at the disc's centre, where the plate must be decoded.

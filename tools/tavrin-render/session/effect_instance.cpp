@@ -6,7 +6,8 @@ namespace tavrin::cli {
 
 EffectInstance::EffectInstance(LoadedPlugin& plugin)
     : plugin_(&plugin), effect_(plugin.host(), plugin.descriptor(), plugin.context()) {
-  requireSuccess(plugin.plugin().createInstance(effect_), "creating an instance of the effect");
+  requireSuccess(plugin.plugin().createInstance(effect_), "creating an instance", plugin.host().messages(),
+                 effect_.handle());
 }
 
 EffectInstance::~EffectInstance() { plugin_->plugin().destroyInstance(effect_); }

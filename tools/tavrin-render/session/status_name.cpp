@@ -1,6 +1,7 @@
 #include "status_name.h"
 
 #include <array>
+#include <optional>
 
 #include "session/plugin_failure.h"
 
@@ -21,6 +22,13 @@ std::string statusName(OfxStatus status) {
 void requireSuccess(OfxStatus status, std::string_view step, bool defaultAllowed) {
   if (status == kOfxStatOK || (defaultAllowed && status == kOfxStatReplyDefault)) return;
   throw PluginFailure(std::string(step) + " failed: " + statusName(status));
+}
+
+void requireSuccess(OfxStatus status, std::string_view step, const host::Messages& messages,
+                    OfxImageEffectHandle effect) {
+  if (status == kOfxStatOK) return;
+  const std::optional<std::string> why = messages.lastError(effect);
+  throw PluginFailure(std::string(step) + " failed: " + why.value_or(statusName(status)));
 }
 
 }  // namespace tavrin::cli

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "messages.h"
 #include "ofx_core.h"
 
 namespace tavrin::cli {
@@ -13,5 +14,10 @@ std::string statusName(OfxStatus status);
 // Throws PluginFailure "<step> failed: <status name>" unless the status is kOfxStatOK (or, with
 // `defaultAllowed`, kOfxStatReplyDefault: the plug-in left the host its default behaviour).
 void requireSuccess(OfxStatus status, std::string_view step, bool defaultAllowed = false);
+
+// The same, saying the plug-in's own message in place of the status name where it posted one
+// on `effect`.
+void requireSuccess(OfxStatus status, std::string_view step, const host::Messages& messages,
+                    OfxImageEffectHandle effect);
 
 }  // namespace tavrin::cli

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -72,6 +73,28 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
     EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(folder.entries(), before);
+  }
+}
+
+// A bundle whose maps are damaged: the tool says what the plug-in found, not just its status.
+TEST(BadInput, ADamagedBundleSaysWhatThePluginFound) {
+  const struct {
+    std::string heights;  // the bytes of moon-height.bin
+    std::string message;
+  } cases[] = {
+      {std::string("\x01\0\0\0\x01\0\0\0", 8), "creating an instance failed: Invalid elevation size"},
+      {std::string("\x04\0\0\0\x02\0\0\0\0\0", 10), "creating an instance failed: Incomplete elevation map"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    TempFolder folder;
+    const std::filesystem::path bundle = folder / "Tavrin.ofx.bundle";
+    std::filesystem::copy(TAVRIN_BUNDLE, bundle, std::filesystem::copy_options::recursive);
+    std::ofstream(bundle / "Contents" / "Resources" / "moon-height.bin", std::ios::binary) << c.heights;
+    const ToolRun run = runTool({"--plugin", bundle.string(), "-o", (folder / "out.png").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavrin-render: " + c.message + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
   }
 }
 
