@@ -11,6 +11,7 @@
 #include "ofx_image_effect.h"
 #include "plugin.h"
 #include "plugin_library.h"
+#include "plugin/scratch_bundle.h"
 
 // Runs in a process of its own, linked with LeakSanitizer: every cycle opens the built module
 // afresh, drives it from load to unload through the test host, and closes it so that the
@@ -26,9 +27,21 @@ struct Closer {
 };
 using Module = std::unique_ptr<void, Closer>;
 
+// A copy of the bundle with a small albedo map, so that the cycles spend their time loading
+// and unloading rather than decoding the full map.
+struct SmallBundle {
+  SmallBundle() {
+    std::filesystem::copy_file(TAVRIN_SOURCE_DIR "/tests/unload/moon-albedo-64x32.jpg",
+                               copy.resources() / "moon-albedo.jpg",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  ScratchBundle copy;
+  std::string module = host::PluginLibrary::modulePath(copy.path()).string();
+};
+
 const std::string& modulePath() {
-  static const std::string path = host::PluginLibrary::modulePath(TAVRIN_BUNDLE).string();
-  return path;
+  static const SmallBundle bundle;
+  return bundle.module;
 }
 
 bool isMapped() { return dlopen(modulePath().c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr; }
