@@ -3,6 +3,7 @@
 # for FUZZ_SECONDS (default 180), starting from its committed seeds and regressions and from
 # what earlier runs here found (build-fuzz/runs/<target>/corpus). Prints per target the run
 # time, the executions and the findings, which stay in build-fuzz/runs/<target>/findings/.
+# A target's fuzz/<target>.dict, when there is one, gives libFuzzer the words of its format.
 # Exits with 1 when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +25,10 @@ for entry in "${targets[@]}"; do
   mkdir -p "$run/corpus" "$run/findings"
   echo "fuzzing $name for ${seconds} s (log: $run/log)"
   start=$SECONDS
+  dictionary=()
+  [ -f "fuzz/$name.dict" ] && dictionary=(-dict="fuzz/$name.dict")
   status=0
-  "build-fuzz/fuzz/$name-fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "build-fuzz/fuzz/$name-fuzzer" "${dictionary[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len="${entry##*:}" -print_final_stats=1 -artifact_prefix="$run/findings/" \
     "$run/corpus" "fuzz/corpus/$name" "fuzz/regressions/$name" >"$run/log" 2>&1 &
   pid=$!
