@@ -16,7 +16,8 @@
 // Runs in a process of its own, linked with LeakSanitizer: every cycle opens the built module
 // afresh, drives it from load to unload through the test host, and closes it so that the
 // system unmaps it. Whatever the module's own runtime allocated and did not free is then
-// unreachable, and the leak check below finds it.
+// unreachable, and the leak check below finds it. host::PluginLibrary keeps what it opens
+// mapped, so the module is opened here with dlopen directly.
 namespace tavrin::test {
 namespace {
 
@@ -70,7 +71,6 @@ void runSession(OfxPlugin& record) {
 }
 
 TEST(Unload, RepeatedSessionsLeaveNothingBehind) {
-  ASSERT_FALSE(isMapped()) << "the module is already in the process";
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     {
       Module module(dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL));
