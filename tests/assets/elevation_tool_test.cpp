@@ -263,6 +263,17 @@ TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
   }
 }
 
+TEST_F(ElevationTool, ReadsValuesContinuedOnTheNextLines) {
+  Dem dem;
+  dem.set("MAP_PROJECTION_TYPE", "\"SIMPLE\n      CYLINDRICAL\"");
+  dem.pointer = "(\"TEST.IMG\",\n  1)";
+  dem.recordBytes = "16";
+  dem.write(folder_);
+  const ToolRun run =
+      runTool({(folder_ / "TEST.IMG").string(), (folder_ / "moon-height.bin").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST_F(ElevationTool, TakesTheLabelFromTheCommandLine) {
   Dem dem;
   dem.write(folder_);
