@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: all setup build test demo bench install sanitize icon docs-images clean
+.PHONY: all setup build test demo bench install sanitize fuzz icon docs-images clean
 
 all: build
 
@@ -33,5 +33,9 @@ sanitize: setup
 	@cmake --preset asan >/dev/null && cmake --build --preset asan && ctest --preset asan
 	@cmake --preset tsan >/dev/null && cmake --build --preset tsan && ctest --preset tsan
 
+# Bounded fuzzing of every fuzz target (FUZZ_SECONDS each, default 180).
+fuzz: setup
+	@scripts/fuzz.sh
+
 clean:
-	@rm -rf build build-asan build-tsan
+	@rm -rf build build-asan build-tsan build-fuzz

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (when root), or says how to.
 set -euo pipefail
+# liblsan0: LeakSanitizer for the unload test; clang and libclang-rt-14-dev: libFuzzer and the
+# sanitizer runtimes of `make fuzz`.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libstb-dev libopenexr-dev)
+          libstb-dev libopenexr-dev liblsan0 clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

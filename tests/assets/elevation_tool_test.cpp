@@ -88,6 +88,8 @@ struct Dem {
                        {"MINIMUM_LATITUDE", "-90 <deg>"},
                        {"WESTERNMOST_LONGITUDE", "0 <deg>"},
                        {"EASTERNMOST_LONGITUDE", "360 <deg>"}};
+  std::string pointer = "\"TEST.IMG\"";  // ^IMAGE
+  std::string recordBytes;                 // RECORD_BYTES, left out when empty
   bool msbFirst = false;
   bool float32 = false;
 
@@ -110,7 +112,8 @@ struct Dem {
   }
 
   std::string label() const {
-    std::string text = "PDS_VERSION_ID = PDS3\n/* a test image */\n^IMAGE = \"TEST.IMG\"\n";
+    std::string text = "PDS_VERSION_ID = PDS3\n/* a test image */\n^IMAGE = " + pointer + "\n";
+    if (!recordBytes.empty()) text += "RECORD_BYTES = " + recordBytes + "\n";
     text += "OBJECT = IMAGE\n";
     for (const auto& [key, value] : image) text += "  " + key + " = " + value + "\n";
     text += "END_OBJECT = IMAGE\nOBJECT = IMAGE_MAP_PROJECTION\n";
@@ -225,6 +228,21 @@ TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
          d.set("LINE_SAMPLES", "2");
        },
        "LINE_SAMPLES"},
+      {"data beyond any file", [](Dem& d) { d.pointer = "(\"TEST.IMG\", 1e30 <BYTES>)"; },
+       "^IMAGE"},
+      {"data record beyond any file",
+       [](Dem& d) {
+         d.pointer = "(\"TEST.IMG\", 2)";
+         d.recordBytes = "1e300";
+       },
+       "^IMAGE"},
+      // 2^32 records of 2^32 bytes: 2^64 bytes, which a 64-bit offset wraps to 0.
+      {"data record wrapping around",
+       [](Dem& d) {
+         d.pointer = "(\"TEST.IMG\", 4294967297)";
+         d.recordBytes = "4294967296";
+       },
+       "^IMAGE"},
       {"no label", [](Dem&) {}, "label", false},
   };
   for (const Case& c : cases) {
@@ -243,6 +261,17 @@ TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(folder.fileNames(), inputs);
   }
+}
+
+TEST_F(ElevationTool, ReadsValuesContinuedOnTheNextLines) {
+  Dem dem;
+  dem.set("MAP_PROJECTION_TYPE", "\"SIMPLE\n      CYLINDRICAL\"");
+  dem.pointer = "(\"TEST.IMG\",\n  1)";
+  dem.recordBytes = "16";
+  dem.write(folder_);
+  const ToolRun run =
+      runTool({(folder_ / "TEST.IMG").string(), (folder_ / "moon-height.bin").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST_F(ElevationTool, TakesTheLabelFromTheCommandLine) {

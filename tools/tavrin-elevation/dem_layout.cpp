@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kDegreeTolerance = 1e-6;
 constexpr double kColumnTolerance = 1e-6;
+// Where the samples may start at most: far beyond any elevation model's file.
+constexpr double kMaxDataOffset = 0x1p40;
 
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -153,16 +155,21 @@ void readDataOffset(const PdsLabel& label, DemLayout& layout) {
   }
   const auto start = leadingNumber(value);
   if (!start || *start < 1 || *start != std::floor(*start)) fail("unreadable ^IMAGE " + *pointer);
-  const auto position = static_cast<std::uint64_t>(*start) - 1;
-  if (unitOf(value) == "BYTES") {
-    layout.dataOffset = position;
-  } else {
+  double offset = *start - 1;
+  if (unitOf(value) != "BYTES") {
     const double recordBytes = requiredNumber(label, "", "RECORD_BYTES");
     if (recordBytes < 1 || recordBytes != std::floor(recordBytes)) {
       fail("unreadable RECORD_BYTES " + required(label, "", "RECORD_BYTES"));
     }
-    layout.dataOffset = position * static_cast<std::uint64_t>(recordBytes);
+    offset *= recordBytes;
   }
+  // Whole numbers up to the bound multiply exactly in a double; beyond it (or infinite), the
+  // result is refused before it could overflow the conversion.
+  if (!(offset <= kMaxDataOffset)) {
+    fail("^IMAGE " + *pointer + " puts the samples beyond " + shown(kMaxDataOffset) +
+         " bytes into the file");
+  }
+  layout.dataOffset = static_cast<std::uint64_t>(offset);
 }
 
 }  // namespace

@@ -35,18 +35,23 @@ std::string withoutComments(std::string_view text) {
 }
 
 // A value is complete once its quotes are closed and its braces and parentheses balanced;
-// otherwise it continues on the next line.
-bool isComplete(std::string_view value) {
-  bool quoted = false;
-  int depth = 0;
-  for (const char c : value) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '{' || c == '(') ++depth;
-    if (c == '}' || c == ')') --depth;
+// otherwise it continues on the next line. Fed line by line, so a long value costs its length.
+class ValueEnd {
+ public:
+  void scan(std::string_view text) {
+    for (const char c : text) {
+      if (c == '"') quoted_ = !quoted_;
+      if (quoted_) continue;
+      if (c == '{' || c == '(') ++depth_;
+      if (c == '}' || c == ')') --depth_;
+    }
   }
-  return !quoted && depth <= 0;
-}
+  bool complete() const { return !quoted_ && depth_ <= 0; }
+
+ private:
+  bool quoted_ = false;
+  long depth_ = 0;
+};
 
 }  // namespace
 
@@ -82,10 +87,14 @@ PdsLabel PdsLabel::parse(std::string_view text) {
     }
     const std::string key = upperCase(trimmed(line.substr(0, equals)));
     std::string value(trimmed(line.substr(equals + 1)));
-    while (!isComplete(value) && !rest.empty()) {
+    ValueEnd end;
+    end.scan(value);
+    while (!end.complete() && !rest.empty()) {
       lineEnd = rest.find('\n');
+      const std::string_view more = trimmed(rest.substr(0, lineEnd));
       value += ' ';
-      value += trimmed(rest.substr(0, lineEnd));
+      value += more;
+      end.scan(more);
       rest = lineEnd == std::string_view::npos ? std::string_view{} : rest.substr(lineEnd + 1);
     }
     if (key == "OBJECT" || key == "GROUP") {
