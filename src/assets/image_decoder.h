@@ -1,16 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace tavrin {
 
-// An image as 8-bit RGB: three bytes per pixel, top row first.
+// An image as 8-bit RGB: three bytes per pixel, top row first. The buffer is left
+// uninitialised until decoded, so that a file that ends early never costs the whole image.
 struct RgbImage {
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::vector<std::uint8_t> pixels;
+  std::unique_ptr<std::uint8_t[]> pixels;
+
+  std::size_t bytes() const {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+  }
 };
 
 // Decodes a JPEG or PNG file held in memory, told apart by its signature, as the platform's

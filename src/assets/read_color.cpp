@@ -30,7 +30,7 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
 
 Map readColor(const std::string& path) {
   const RgbImage image = decodeImage(readFile(path));
-  return linearColorMap(image.width, image.height, image.pixels, 3);
+  return linearColorMap(image.width, image.height, {image.pixels.get(), image.bytes()}, 3);
 }
 
 }  // namespace tavrin
