@@ -177,6 +177,35 @@ TEST(ImageDecoder, FailedDecodesLeaveNothingBehind) {
   }
 }
 
+// An 8x8 grey progressive JPEG of `scans` scans whose coefficients are all zero: the DC scan,
+// one first scan per AC coefficient, then refinements of the first coefficients. Every scan
+// codes its one block as a one-bit symbol.
+Bytes progressiveJpeg(int scans) {
+  Bytes file = jpegStart();
+  file.insert(file.end(), {0xFF, 0xDB, 0, 67, 0});  // quantisation table 0, all ones
+  file.insert(file.end(), 64, 1);
+  file.insert(file.end(), {0xFF, 0xC2, 0, 11, 8, 0, 8, 0, 8, 1, 1, 0x11, 0});
+  for (const unsigned char tableClass : Bytes{0x00, 0x10}) {  // one code, '0', for symbol 0
+    file.insert(file.end(), {0xFF, 0xC4, 0, 20, tableClass, 1});
+    file.insert(file.end(), 16, 0);
+  }
+  const auto scan = [&](unsigned char first, unsigned char last, unsigned char approximation) {
+    file.insert(file.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, first, last, approximation, 0x7F});
+  };
+  scan(0, 0, 0x00);
+  for (unsigned char k = 1; k <= 63 && scans > 1; ++k, --scans) scan(k, k, 0x01);
+  for (unsigned char k = 1; scans > 1; ++k, --scans) scan(k, k, 0x10);
+  file.insert(file.end(), {0xFF, 0xD9});
+  return file;
+}
+
+TEST(ImageDecoder, BoundsTheScansOfAProgressiveJpeg) {
+  const RgbImage image = decodeImage(progressiveJpeg(100));
+  EXPECT_EQ(image.width, 8);
+  EXPECT_EQ(rgbOf(image), Bytes(8 * 8 * 3, 128));
+  EXPECT_EQ(decodeError(progressiveJpeg(101)), "Invalid lunar texture");
+}
+
 TEST(ImageDecoder, ShippedMapKeepsItsByteValues) {
   std::ifstream stream(TAVRIN_SOURCE_DIR "/resources/moon-albedo.jpg", std::ios::binary);
   const Bytes file{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
