@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include "assets/height_file.h"
-#include "assets/utf8_path.h"
+#include "assets/regular_file.h"
 
 namespace tavrin {
 namespace {
@@ -28,10 +27,13 @@ struct GridSize {
   std::int32_t height = 0;
 };
 
-// A header shorter than 8 bytes reads as zeros, which no size accepts.
-GridSize readGridSize(std::istream& file) {
-  std::array<unsigned char, 8> header{};
-  file.read(reinterpret_cast<char*>(header.data()), header.size());
+constexpr std::size_t kHeaderBytes = 8;
+
+// A header shorter than 8 bytes reads as zeros, which no size accepts; so does anything that
+// is not a regular file, which is never read.
+GridSize readGridSize(RegularFile& file) {
+  std::array<unsigned char, kHeaderBytes> header{};
+  file.read(header);
   const GridSize size{std::bit_cast<std::int32_t>(littleEndian32(header.data())),
                       std::bit_cast<std::int32_t>(littleEndian32(header.data() + 4))};
   if (size.width < height_file::kMinWidth || size.width > height_file::kMaxWidth ||
@@ -39,16 +41,6 @@ GridSize readGridSize(std::istream& file) {
     throw std::runtime_error("Invalid elevation size");
   }
   return size;
-}
-
-// The header alone may ask for half a gigabyte, so a short file is refused before anything is
-// allocated for it.
-bool holdsBytes(std::istream& file, std::uint64_t bytes) {
-  const std::streampos start = file.tellg();
-  file.seekg(0, std::ios::end);
-  const std::streampos end = file.tellg();
-  file.seekg(start);
-  return start >= 0 && end >= start && static_cast<std::uint64_t>(end - start) >= bytes;
 }
 
 Texel heightTexel(const unsigned char* bytes) {
@@ -62,13 +54,15 @@ Texel heightTexel(const unsigned char* bytes) {
 }  // namespace
 
 std::optional<Map> readElevation(const std::string& path) {
-  std::ifstream file(utf8Path(path), std::ios::binary);
-  if (!file.is_open()) return std::nullopt;
+  RegularFile file(path);
+  if (file.state() == RegularFile::State::missing) return std::nullopt;
 
   const GridSize size = readGridSize(file);
   const auto width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
-  if (!holdsBytes(file, kSampleBytes * width * height)) {
+  // The header alone may ask for half a gigabyte, so a short file is refused before anything
+  // is allocated for it; only the samples the header names are read.
+  if (file.size() < kHeaderBytes + kSampleBytes * width * height) {
     throw std::runtime_error("Incomplete elevation map");
   }
 
@@ -78,8 +72,7 @@ std::optional<Map> readElevation(const std::string& path) {
   map.texels.reserve(width * height);
   std::vector<unsigned char> row(kSampleBytes * width);
   for (std::size_t y = 0; y < height; ++y) {
-    file.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size()));
-    if (!file) throw std::runtime_error("Incomplete elevation map");
+    if (file.read(row) != row.size()) throw std::runtime_error("Incomplete elevation map");
     for (std::size_t x = 0; x < width; ++x)
       map.texels.push_back(heightTexel(&row[kSampleBytes * x]));
   }

@@ -2,46 +2,35 @@
 #ifndef _WIN32
 
 #include <cstdint>
-#include <fstream>
-#include <span>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
 #include "assets/assets.h"
 #include "assets/color_map.h"
-#include "assets/stb_decoder.h"
-#include "assets/utf8_path.h"
+#include "assets/image_decoder.h"
+#include "assets/regular_file.h"
 
 namespace tavrin {
 namespace {
 
+// Far more than any JPEG or PNG of the largest map needs.
+constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
+
 [[noreturn]] void invalidTexture() { throw std::runtime_error("Invalid lunar texture"); }
 
-std::vector<unsigned char> readFile(const std::string& path) {
-  const std::filesystem::path file = utf8Path(path);
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) invalidTexture();
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-  std::ifstream stream(file, std::ios::binary);
-  stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!stream || static_cast<std::uintmax_t>(stream.gcount()) != size) invalidTexture();
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  RegularFile file(path);
+  if (file.state() != RegularFile::State::opened || file.size() > kMaxFileBytes) invalidTexture();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
+  if (file.read(bytes) != bytes.size()) invalidTexture();
   return bytes;
 }
 
 }  // namespace
 
 Map readColor(const std::string& path) {
-  const std::vector<unsigned char> file = readFile(path);
-  const std::optional<stb::ImageSize> size = stb::imageSize(file);
-  if (!size) invalidTexture();
-  checkTextureDimensions(size->width, size->height);
-  const stb::RgbPixels pixels = stb::decodeRgb(file, *size);
-  if (!pixels) invalidTexture();
-  const std::size_t bytes =
-      static_cast<std::size_t>(size->width) * static_cast<std::size_t>(size->height) * 3;
-  return linearColorMap(size->width, size->height, {pixels.get(), bytes}, 3);
+  const RgbImage image = decodeImage(readFile(path));
+  return linearColorMap(image.width, image.height, {image.pixels.get(), image.bytes()}, 3);
 }
 
 }  // namespace tavrin

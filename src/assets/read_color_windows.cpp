@@ -12,6 +12,7 @@
 
 #include "assets/assets.h"
 #include "assets/color_map.h"
+#include "assets/regular_file.h"
 #include "assets/utf8_path.h"
 
 #pragma comment(lib, "ole32.lib")
@@ -72,6 +73,7 @@ Map readColor(const std::string& path) {
   ComRef<IWICBitmapFrameDecode> frame;
   ComRef<IWICFormatConverter> converter;
 
+  if (RegularFile(path).state() != RegularFile::State::opened) check(E_FAIL);
   check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                          IID_PPV_ARGS(factory.put())));
   const std::wstring widePath = utf8Path(path).wstring();

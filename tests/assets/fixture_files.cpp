@@ -32,6 +32,54 @@ void appendLittleEndian(Bytes& bytes, std::uint32_t value) {
     bytes.push_back(static_cast<unsigned char>(value >> shift));
 }
 
+void appendBigEndian(Bytes& bytes, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+std::uint32_t crc32(const Bytes& bytes, std::size_t begin) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = begin; i < bytes.size(); ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void appendChunk(Bytes& png, const char* type, const Bytes& data) {
+  appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  appendBigEndian(png, crc32(png, start));
+}
+
+// A zlib stream of stored (uncompressed) blocks.
+Bytes zlibStored(const Bytes& data) {
+  Bytes stream = {0x78, 0x01};
+  std::size_t offset = 0;
+  do {
+    const std::size_t size = std::min<std::size_t>(data.size() - offset, 65535);
+    const bool last = offset + size == data.size();
+    stream.push_back(last ? 1 : 0);
+    stream.push_back(static_cast<unsigned char>(size));
+    stream.push_back(static_cast<unsigned char>(size >> 8));
+    stream.push_back(static_cast<unsigned char>(~size));
+    stream.push_back(static_cast<unsigned char>(~size >> 8));
+    stream.insert(stream.end(), data.begin() + static_cast<std::ptrdiff_t>(offset),
+                  data.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    offset += size;
+  } while (offset < data.size());
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
+  for (const unsigned char byte : data) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  appendBigEndian(stream, b << 16 | a);
+  return stream;
+}
+
 }  // namespace
 
 TempFolder::TempFolder() : path_(std::filesystem::temp_directory_path() / randomName()) {
@@ -83,6 +131,30 @@ Bytes encodeJpeg(int width, int height, const Bytes& rgbPixels) {
     throw std::runtime_error("cannot encode JPEG");
   }
   return jpeg;
+}
+
+Bytes writePng(const PngLayout& layout) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  appendBigEndian(header, layout.width);
+  appendBigEndian(header, layout.height);
+  header.insert(header.end(), {static_cast<unsigned char>(layout.bitDepth),
+                               static_cast<unsigned char>(layout.colorType), 0, 0, 0});
+  appendChunk(png, "IHDR", header);
+  if (!layout.palette.empty()) appendChunk(png, "PLTE", layout.palette);
+  if (!layout.transparency.empty()) appendChunk(png, "tRNS", layout.transparency);
+  if (!layout.rows.empty()) {
+    const std::size_t rowBytes = layout.rows.size() / layout.height;
+    Bytes filtered;
+    for (std::size_t y = 0; y < layout.height; ++y) {
+      filtered.push_back(0);
+      const auto row = layout.rows.begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
+      filtered.insert(filtered.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
+    }
+    appendChunk(png, "IDAT", zlibStored(filtered));
+    appendChunk(png, "IEND", {});
+  }
+  return png;
 }
 
 Bytes heightFile(std::int32_t width, std::int32_t height, const std::vector<float>& samples) {
