@@ -2,8 +2,9 @@
 # Installs the Debian packages the build and the tests need, and the deb-src line the build
 # fetches the image decoders' source packages through (when root), or says how to.
 set -euo pipefail
-# dpkg-dev and nasm: unpacking and building the decoders' source packages; liblsan0: LeakSanitizer for the unload test; clang and libclang-rt-14-dev: libFuzzer and the
-# sanitizer runtimes of `make fuzz`.
+# dpkg-dev and nasm: unpacking and building the decoders' source packages; liblsan0:
+# LeakSanitizer for the unload test; clang and libclang-rt-14-dev: libFuzzer and the sanitizer
+# runtimes of `make fuzz`.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libstb-dev libopenexr-dev liblsan0 clang libclang-rt-14-dev dpkg-dev nasm)
 missing=()
