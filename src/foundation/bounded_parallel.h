@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -104,25 +106,47 @@ void workAndPoll(Context<Body>& context, Poll& poll, std::uint64_t participants)
   pollUpTo(budget);
 }
 
-// The caller and `workers` extra threads. Polls while workers run are recorded like a
-// body's exception and rethrown after the join; only the last poll propagates directly.
-template <class Body, class Poll, class Start>
-void runParallel(Context<Body>& context, Poll& poll, std::uint32_t workers, Start& start) {
-  Finished finished;
-  std::array<std::jthread, maxWorkers> threads;
+// Starts up to `wanted` workers and returns how many run. A thread the system refuses
+// (no memory, no thread left under the process's limits) only leaves the loop with fewer
+// participants; any other failure to start one fails the loop.
+template <class Body, class Start>
+std::uint32_t startWorkers(Context<Body>& context, Finished& finished,
+                           std::array<std::jthread, maxWorkers>& threads, std::uint32_t wanted,
+                           Start& start) {
   std::uint32_t started = 0;
-  for (; started < std::min(workers, maxWorkers); ++started) {
+  for (; started < std::min(wanted, maxWorkers); ++started) {
     try {
       threads[started] = start([&context, &finished] {
         work(context);
         finished.arrive();
       });
+    } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
     } catch (...) {
       context.fail();
       break;
     }
   }
-  workAndPoll(context, poll, std::uint64_t{workers} + 1);
+  return started;
+}
+
+// The caller and one extra thread per held slot; slots whose thread cannot start go back to
+// the pool at once, and with no thread at all the caller runs the loop alone. Polls while
+// workers run are recorded like a body's exception and rethrown after the join; only the
+// last poll propagates directly.
+template <class Body, class Poll, class Start>
+void runParallel(Context<Body>& context, Poll& poll, Slots& slots, Start& start) {
+  Finished finished;
+  std::array<std::jthread, maxWorkers> threads;
+  const std::uint32_t started = startWorkers(context, finished, threads, slots.held(), start);
+  slots.giveBack(slots.held() - started);
+  if (started == 0 && !context.hasFailed()) {
+    runSingleThreaded(context, poll);
+    return;
+  }
+  workAndPoll(context, poll, std::uint64_t{started} + 1);
   while (!finished.awaitSlice(started)) {
     if (!context.hasFailed()) pollOrFail(context, poll);
   }
@@ -144,13 +168,13 @@ void boundedParallel(std::uint64_t count, std::uint64_t grain, Poll&& poll, Body
   if (count == 0) return;
   detail::Context<std::remove_reference_t<Body>> context(body, count,
                                                          std::max<std::uint64_t>(grain, 1));
-  const detail::Slots slots(
+  detail::Slots slots(
       static_cast<std::uint32_t>(std::min<std::uint64_t>(context.chunks - 1, detail::maxWorkers)));
   if (slots.held() == 0) {
     detail::runSingleThreaded(context, poll);
   } else {
     detail::StartThread start;
-    detail::runParallel(context, poll, slots.held(), start);
+    detail::runParallel(context, poll, slots, start);
   }
 }
 

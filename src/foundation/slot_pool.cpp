@@ -26,6 +26,13 @@ Slots::Slots(std::uint32_t wanted) noexcept {
   }
 }
 
+void Slots::giveBack(std::uint32_t count) noexcept {
+  const std::uint32_t returned = std::min(count, held_);
+  if (returned == 0) return;
+  held_ -= returned;
+  available().fetch_add(returned);
+}
+
 Slots::~Slots() {
   if (held_ != 0) available().fetch_add(held_);
 }

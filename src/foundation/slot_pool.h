@@ -22,6 +22,9 @@ class Slots {
 
   std::uint32_t held() const noexcept { return held_; }
 
+  // Returns up to `count` of the held slots to the pool before the claim ends.
+  void giveBack(std::uint32_t count) noexcept;
+
  private:
   std::uint32_t held_ = 0;
 };

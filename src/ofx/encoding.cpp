@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ofx/errors.h"
-#include "ofx_core.h"
-
 namespace tavrin::ofx {
 namespace {
 
@@ -49,30 +46,21 @@ double clampedAlpha(float alpha) { return std::clamp(static_cast<double>(alpha),
 // The factor that turns premultiplied colour into straight colour.
 double unpremultiplier(double alpha) { return alpha > invisible ? 1 / alpha : 0; }
 
-bool finite(Pixel p) {
-  return std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b) && std::isfinite(p.a);
-}
-
-float narrow(double value) { return static_cast<float>(value); }
-
 }  // namespace
 
 Pixel linearPixel(Pixel pixel, bool premultiplied, int encoding) {
-  if (!finite(pixel)) {
-    throw Error(kOfxStatErrValue);
-  }
   const double a = clampedAlpha(pixel.a);
   const double k = premultiplied ? unpremultiplier(a) : 1;
-  const auto channel = [&](float c) { return narrow(decoded(c * k, encoding) * a); };
-  return {channel(pixel.r), channel(pixel.g), channel(pixel.b), narrow(a)};
+  const auto channel = [&](float c) { return saturatingNarrow(decoded(c * k, encoding) * a); };
+  return {channel(pixel.r), channel(pixel.g), channel(pixel.b), static_cast<float>(a)};
 }
 
 Pixel encodedPixel(Pixel linear, bool premultiplied, int encoding) {
   const double a = clampedAlpha(linear.a);
   const double k = unpremultiplier(a);
   const double m = premultiplied ? a : 1;
-  const auto channel = [&](float c) { return narrow(encoded(c * k, encoding) * m); };
-  return {channel(linear.r), channel(linear.g), channel(linear.b), narrow(a)};
+  const auto channel = [&](float c) { return saturatingNarrow(encoded(c * k, encoding) * m); };
+  return {channel(linear.r), channel(linear.g), channel(linear.b), static_cast<float>(a)};
 }
 
 }  // namespace tavrin::ofx

@@ -149,7 +149,8 @@ std::optional<int> pixelIndex(double position) {
   return static_cast<int>(cell);
 }
 
-// The plate at canonical (x, y), linear and premultiplied; transparent outside it.
+// The plate at canonical (x, y), linear and premultiplied; transparent outside it and where
+// the plate pixel is not finite, so that the sky fit skips it.
 SourceSampler plateSampler(const Image& source, const Image& output, int encoding) {
   return [&source, &output, encoding](double x, double y) {
     const std::optional<int> column =
@@ -158,7 +159,8 @@ SourceSampler plateSampler(const Image& source, const Image& output, int encodin
     if (!column || !row) {
       return Pixel{};
     }
-    return linearPixel(source.pixel(*column, *row), source.premultiplied(), encoding);
+    const Pixel plate = source.pixel(*column, *row);
+    return finite(plate) ? linearPixel(plate, source.premultiplied(), encoding) : Pixel{};
   };
 }
 

@@ -1,11 +1,8 @@
 #include "ofx/scene_pixels.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "ofx/encoding.h"
-#include "ofx/errors.h"
-#include "ofx_core.h"
 #include "render/choices.h"
 #include "render/composite.h"
 
@@ -40,15 +37,11 @@ ScenePixels::ScenePixels(const Settings& settings, const Image& output, const Im
   }
 }
 
-double ScenePixels::holdoutAmount(int x, int y) const {
+double ScenePixels::holdoutAmount(Pixel matte) const {
   if (holdout_ == nullptr) {
     return 0;
   }
-  const float matte = holdout_->pixel(x, y).a;
-  if (std::isnan(matte)) {
-    throw Error(kOfxStatErrValue);
-  }
-  const double m = std::clamp(static_cast<double>(matte), 0.0, 1.0);
+  const double m = std::clamp(static_cast<double>(matte.a), 0.0, 1.0);
   return (invertMask_ ? 1 - m : m) * maskStrength_;
 }
 
@@ -72,14 +65,19 @@ std::optional<Pixel> ScenePixels::composited(Pixel layer, Pixel plate, int x, in
 void ScenePixels::writeRow(const Pixel* layer, int y, int x1, int width) const {
   for (int c = 0; c < width; ++c) {
     const int x = x1 + c;
+    const Pixel plate = source_ != nullptr ? source_->pixel(x, y) : Pixel{};
+    const Pixel matte = holdout_ != nullptr ? holdout_->pixel(x, y) : Pixel{};
+    if (!finite(plate) || !finite(matte)) {
+      output_.write(x, y, plate);
+      continue;
+    }
     Pixel p = layer[c];
-    const double holdout = holdoutAmount(x, y);
+    const double holdout = holdoutAmount(matte);
     if (source_ == nullptr) {
       if (holdout > 0) {
         p = attenuated(p, 1 - holdout);
       }
     } else {
-      const Pixel plate = source_->pixel(x, y);
       const std::optional<Pixel> scene = composited(p, plate, x, y, holdout);
       if (!scene) {
         output_.write(x, y, plate);  // bit for bit: no decoding, no encoding

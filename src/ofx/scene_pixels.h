@@ -13,6 +13,13 @@ namespace tavrin::ofx {
 // matte, the pass-through of plate pixels the layer leaves alone, the composite over the
 // decoded plate, and the encoding into the timeline. Reads the images and writes the output
 // on the calling thread; allocates nothing.
+//
+// Where the plate or the holdout holds a NaN or an infinity in any channel, that one output
+// pixel is the plate's pixel exactly as it came (never decoded, whatever the premultiplication
+// states) and the rest of the frame renders: the bad value stays in its own pixel, as a
+// compositor expects. Where no plate is composited (the transparent layer, or no plate
+// connected) that pixel is transparent black, as the absent plate reads and as a complete
+// holdout leaves the layer there.
 class ScenePixels {
  public:
   // `source` and `holdout` may be null. `sky` is the fitted local sky, valid or not.
@@ -20,12 +27,11 @@ class ScenePixels {
               const Image* holdout, const SkyModel& sky);
 
   // Writes output row y, columns x1 … x1 + width − 1, from that row of the rendered layer.
-  // Raises Error(kOfxStatErrValue) for a NaN holdout or a non-finite plate pixel it decodes.
   void writeRow(const Pixel* layer, int y, int x1, int width) const;
 
  private:
-  // The share of the layer the holdout removes at (x, y), 0 without a holdout.
-  double holdoutAmount(int x, int y) const;
+  // The share of the layer a finite holdout pixel removes, 0 without a holdout.
+  double holdoutAmount(Pixel matte) const;
   // The layer composited over the plate, linear; none where the plate passes through as is.
   std::optional<Pixel> composited(Pixel layer, Pixel plate, int x, int y, double holdout) const;
 

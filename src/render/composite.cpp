@@ -9,11 +9,9 @@ namespace {
 // amount covers nothing.
 double transmission(double cover) { return cover < 0 ? 1 : 1 - std::min(cover, 1.0); }
 
-float narrow(double value) { return static_cast<float>(value); }
-
 Pixel scaled(Pixel pixel, double factor) {
-  return {narrow(pixel.r * factor), narrow(pixel.g * factor), narrow(pixel.b * factor),
-          narrow(pixel.a * factor)};
+  return {saturatingNarrow(pixel.r * factor), saturatingNarrow(pixel.g * factor),
+          saturatingNarrow(pixel.b * factor), saturatingNarrow(pixel.a * factor)};
 }
 
 // The source's own colour, so that preserving the sky adds the plate's colour rather than
@@ -26,16 +24,17 @@ V unpremultiplied(Pixel source) {
 
 // Puts `fill` under the layer's footprint; alpha is unchanged.
 Pixel filled(Pixel layer, V fill) {
-  return {narrow(layer.r + layer.a * fill.x), narrow(layer.g + layer.a * fill.y),
-          narrow(layer.b + layer.a * fill.z), layer.a};
+  return {saturatingNarrow(layer.r + layer.a * fill.x),
+          saturatingNarrow(layer.g + layer.a * fill.y),
+          saturatingNarrow(layer.b + layer.a * fill.z), layer.a};
 }
 
 }  // namespace
 
 Pixel over(Pixel a, Pixel b) {
   const double f = transmission(a.a);
-  return {narrow(a.r + b.r * f), narrow(a.g + b.g * f), narrow(a.b + b.b * f),
-          narrow(a.a + b.a * f)};
+  return {saturatingNarrow(a.r + b.r * f), saturatingNarrow(a.g + b.g * f),
+          saturatingNarrow(a.b + b.b * f), saturatingNarrow(a.a + b.a * f)};
 }
 
 Pixel compositeScene(Pixel layer, Pixel source, V sky, int mode, double holdout) {

@@ -5,6 +5,9 @@
 
 namespace tavrin {
 
+// Both functions work in double and store channels with saturatingNarrow: a sum beyond the
+// range of float stays finite.
+
 // Premultiplied `a` over `b`; a negative alpha in `a` counts as fully transparent.
 Pixel over(Pixel a, Pixel b);
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace tavrin {
 
 // One colour sample: linear light, Rec.709 primaries, premultiplied by alpha.
@@ -12,5 +16,17 @@ struct Pixel {
 
   bool operator==(const Pixel&) const = default;
 };
+
+// Whether every channel is a number and not infinite.
+inline bool finite(Pixel p) {
+  return std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b) && std::isfinite(p.a);
+}
+
+// A channel computed in double, as a Pixel stores it: beyond the range of float a value
+// saturates at the largest float of its sign instead of becoming infinite; NaN stays NaN.
+inline float saturatingNarrow(double value) {
+  constexpr double largest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(value, -largest, largest));
+}
 
 }  // namespace tavrin

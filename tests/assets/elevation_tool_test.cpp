@@ -18,6 +18,7 @@
 #include "assets/assets.h"
 #include "assets/fixture_files.h"
 #include "support/near.h"
+#include "support/shared_data.h"
 
 namespace tavrin {
 namespace {
@@ -302,10 +303,14 @@ std::pair<double, double> position(const Map& map, std::size_t index) {
 }
 
 TEST_F(ElevationTool, ConvertsLolaGlobalModel) {
-  const ToolRun run =
-      runTool({TAVRIN_SHARED_DATA "/lola/LDEM_4.IMG", (folder_ / "moon-height.bin").string()});
+  if (const auto missing =
+          test::missingSharedData({"lola/LDEM_4.IMG", "lola/LDEM_4.LBL", "moon-albedo-4k.jpg"})) {
+    GTEST_SKIP() << "shared data not found: " << missing->string();
+  }
+  const ToolRun run = runTool(
+      {test::sharedData("lola/LDEM_4.IMG").string(), (folder_ / "moon-height.bin").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  std::filesystem::copy_file(TAVRIN_SHARED_DATA "/moon-albedo-4k.jpg", folder_ / "moon-albedo.jpg");
+  std::filesystem::copy_file(test::sharedData("moon-albedo-4k.jpg"), folder_ / "moon-albedo.jpg");
   const auto assets = loadAssets(folder_.path().string());
   ASSERT_TRUE(assets->hasElevation);
   const Map& map = assets->elevation;

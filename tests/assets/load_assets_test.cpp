@@ -11,6 +11,7 @@
 
 #include "assets/fixture_files.h"
 #include "support/near.h"
+#include "support/shared_data.h"
 
 namespace tavrin {
 namespace {
@@ -206,7 +207,10 @@ TEST_F(LoadAssets, RefusesBadElevationFiles) {
 }
 
 TEST(LoadAssetsShippedMap, AlbedoLoadsAtFullSize) {
-  const Map map = readColor(TAVRIN_SHARED_DATA "/moon-albedo-4k.jpg");
+  if (const auto missing = test::missingSharedData({"moon-albedo-4k.jpg"})) {
+    GTEST_SKIP() << "shared data not found: " << missing->string();
+  }
+  const Map map = readColor(test::sharedData("moon-albedo-4k.jpg").string());
   EXPECT_EQ(map.width, 4096);
   EXPECT_EQ(map.height, 2048);
   ASSERT_EQ(map.texels.size(), 4096u * 2048u);

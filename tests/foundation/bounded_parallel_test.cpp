@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -277,9 +279,82 @@ TEST(BoundedParallel, EveryItemRunsExactlyOnce) {
   }
 }
 
-TEST(BoundedParallel, AWorkerThatCannotStartFailsTheLoopOnceTheStartedOnesAreJoined) {
-  const auto refused = std::make_error_code(std::errc::resource_unavailable_try_again);
+// Starts threads until `startable` run, then throws `refusal` for every further one.
+struct RefusingStart {
+  int startable;
+  std::exception_ptr refusal;
+  int starts = 0;
+
+  template <class Work>
+  std::jthread operator()(Work&& work) {
+    if (starts == startable) std::rethrow_exception(refusal);
+    ++starts;
+    return std::jthread(std::forward<Work>(work));
+  }
+};
+
+struct RefusedStartCase {
+  const char* name;
+  std::exception_ptr refusal;
+  int startable;  // of the four workers the loop holds slots for
+};
+
+// A thread the system refuses leaves the loop with the participants it has; the slots of the
+// missing threads go back to the pool before the caller starts on its share.
+TEST(BoundedParallel, AWorkerThatCannotStartLeavesTheLoopToTheOthers) {
+  const auto exhausted = std::make_exception_ptr(
+      std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)));
+  const std::vector<RefusedStartCase> cases = {
+      {"no thread starts", exhausted, 0},
+      {"the third thread does not start", exhausted, 2},
+      {"no memory for the second thread", std::make_exception_ptr(std::bad_alloc()), 1},
+  };
+  constexpr std::uint64_t count = 400;
+  for (const RefusedStartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PoolOverride pool(4);
+    const std::size_t participants = static_cast<std::size_t>(c.startable) + 1;
+    std::mutex mutex;
+    std::set<std::thread::id> seen;  // guarded by mutex
+    std::vector<std::atomic<int>> runs(count);
+    std::vector<std::uint32_t> poolAtPolls;
+    const auto body = [&](std::size_t item) {
+      bool first = false;
+      {
+        const std::lock_guard lock(mutex);
+        first = seen.insert(std::this_thread::get_id()).second;
+      }
+      // Each participant holds its first item until all of them have one.
+      if (first) {
+        EXPECT_TRUE(waitUntil([&] {
+          const std::lock_guard lock(mutex);
+          return seen.size() == participants;
+        }));
+      }
+      ++runs[item];
+    };
+    auto poll = [&] { poolAtPolls.push_back(poolNow()); };
+    bounded_parallel_detail::Context context(body, count, 4);
+    {
+      bounded_parallel_detail::Slots slots(4);
+      RefusingStart start{c.startable, c.refusal};
+      bounded_parallel_detail::runParallel(context, poll, slots, start);
+      EXPECT_EQ(slots.held(), static_cast<std::uint32_t>(c.startable));
+    }
+    EXPECT_EQ(seen.size(), participants);
+    EXPECT_EQ(std::ranges::count_if(runs, [](const auto& n) { return n.load() == 1; }), count);
+    // The caller's poll budget is spread over the participants that run, plus the last poll.
+    EXPECT_GE(poolAtPolls.size(), (count / 4 - 1) / participants + 2);
+    EXPECT_EQ(std::ranges::count(poolAtPolls, 4U - static_cast<std::uint32_t>(c.startable)),
+              static_cast<std::ptrdiff_t>(poolAtPolls.size()));
+    EXPECT_EQ(poolNow(), 4U);
+  }
+}
+
+// Any other failure to start a worker fails the loop once the started ones are joined.
+TEST(BoundedParallel, AnUnexpectedFailureToStartAWorkerFailsTheLoop) {
   for (const int startable : {0, 2}) {
+    SCOPED_TRACE(startable);
     std::atomic<int> started{0};
     std::atomic<int> ended{0};
     std::atomic<int> polls{0};
@@ -288,23 +363,20 @@ TEST(BoundedParallel, AWorkerThatCannotStartFailsTheLoopOnceTheStartedOnesAreJoi
       const EndOfItem end{ended};
       std::this_thread::sleep_for(100us);
     };
+    const PoolOverride pool(4);
     bounded_parallel_detail::Context context(body, 400, 4);
-    int starts = 0;
-    auto start = [&](auto&& work) {
-      if (starts == startable) throw std::system_error(refused);
-      ++starts;
-      return std::jthread(std::forward<decltype(work)>(work));
-    };
+    bounded_parallel_detail::Slots slots(4);
+    RefusingStart start{startable, std::make_exception_ptr(Marker{3})};
     auto poll = [&] { ++polls; };
     try {
-      bounded_parallel_detail::runParallel(context, poll, 4, start);
+      bounded_parallel_detail::runParallel(context, poll, slots, start);
       ADD_FAILURE() << "no exception";
-    } catch (const std::system_error& error) {
-      EXPECT_EQ(error.code(), refused);
+    } catch (const Marker& marker) {
+      EXPECT_EQ(marker.id, 3);
       EXPECT_EQ(started.load(), ended.load());
     }
-    EXPECT_LT(started.load(), 400) << startable;
-    EXPECT_EQ(polls.load(), 0) << startable;
+    EXPECT_LT(started.load(), 400);
+    EXPECT_EQ(polls.load(), 0);
   }
 }
 

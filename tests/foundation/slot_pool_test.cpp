@@ -26,14 +26,20 @@ TEST(SlotPool, ClaimTakesWhatThePoolHasAndGivesItBack) {
     std::uint32_t pool;
     std::uint32_t wanted;
     std::uint32_t held;
+    std::uint32_t givenBack;  // returned before the claim ends, at most what it holds
   };
-  for (const Case c :
-       {Case{15, 15, 15}, Case{15, 4, 4}, Case{5, 15, 5}, Case{0, 15, 0}, Case{7, 0, 0}}) {
+  for (const Case c : {Case{15, 15, 15, 0}, Case{15, 4, 4, 3}, Case{5, 15, 5, 5},
+                       Case{0, 15, 0, 2}, Case{7, 0, 0, 0}, Case{6, 3, 3, 9}}) {
+    SCOPED_TRACE(::testing::Message() << c.pool << " " << c.wanted << " " << c.givenBack);
     const PoolOverride pool(c.pool);
     {
-      const Slots slots(c.wanted);
-      EXPECT_EQ(slots.held(), c.held) << c.pool << " " << c.wanted;
+      Slots slots(c.wanted);
+      EXPECT_EQ(slots.held(), c.held);
       EXPECT_EQ(poolNow(), c.pool - c.held);
+      slots.giveBack(c.givenBack);
+      const std::uint32_t kept = c.held - std::min(c.held, c.givenBack);
+      EXPECT_EQ(slots.held(), kept);
+      EXPECT_EQ(poolNow(), c.pool - kept);
     }
     EXPECT_EQ(poolNow(), c.pool);
   }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "ofx_image_effect.h"
@@ -96,6 +98,27 @@ TEST_F(LocalSky, AStarOnARingLosesItsPull) {
   for (std::size_t i = 0; i < clear.size(); ++i) {
     for (int c = 0; c < 3; ++c) {
       ASSERT_TRUE(near(starry[i].second[c], clear[i].second[c], 1e-3)) << clear[i].first;
+    }
+  }
+}
+
+// A NaN or an infinity where the innermost ring samples the sky is no sample: the fit and the
+// disc are as without that pixel.
+TEST_F(LocalSky, ANonFinitePixelOnARingIsSkipped) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const auto clear = fill(darkUnderTheDisc(gradient));
+  for (const Rgba bad :
+       {Rgba{nan, 0.2f, 0.3f, 1}, Rgba{0.1f, inf, 0.3f, 1}, Rgba{0.1f, 0.2f, -inf, 1},
+        Rgba{0.1f, 0.2f, 0.3f, inf}, Rgba{0.1f, 0.2f, 0.3f, nan}}) {
+    SCOPED_TRACE(::testing::Message() << bad[0] << " " << bad[1] << " " << bad[2] << " " << bad[3]);
+    const auto skipped = fill(
+        darkUnderTheDisc([&](int x, int y) { return x == 62 && y == 27 ? bad : gradient(x, y); }));
+    ASSERT_EQ(clear.size(), skipped.size());
+    for (std::size_t i = 0; i < clear.size(); ++i) {
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_TRUE(near(skipped[i].second[c], clear[i].second[c], 2e-5)) << clear[i].first;
+      }
     }
   }
 }

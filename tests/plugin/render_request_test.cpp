@@ -119,17 +119,6 @@ std::vector<Request> requests() {
          scene.host().faults().getterStatus = {{kOfxImageClipPropConnected, kOfxStatErrBadIndex}};
        },
        whole, kOfxStatErrBadIndex, true},
-      {"a NaN holdout", withHoldout(imageFormat(), uniform({0, 0, 0, static_cast<float>(nan)})),
-       whole, kOfxStatErrValue, true},
-      // The window starts at the disc's centre, where the plate must be decoded.
-      {"an infinite plate under the disc",
-       withSource(imageFormat(),
-                  [](int x, int y) {
-                    return x == 48 && y == 27
-                               ? Rgba{std::numeric_limits<float>::infinity(), 0, 0, 1}
-                               : grey;
-                  }),
-       window({48, 27, 96, 54}), kOfxStatErrValue, true},
   };
 }
 

@@ -123,5 +123,35 @@ TEST(CompositeScene, NarrowsAfterAttenuationAndAfterFilling) {
   EXPECT_EQ(compositeScene(layer, source, sky, 1, holdout).r, expected);
 }
 
+// Sums beyond the range of float saturate at the largest float of their sign; NaN stays NaN.
+TEST(CompositeScene, SumsBeyondFloatSaturateWithTheirSign) {
+  constexpr float largest = std::numeric_limits<float>::max();
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  const Pixel huge{largest, -largest, largest, 1};
+  const Pixel opaque{0.5f, 0.5f, 0.5f, 1};
+  struct Case {
+    const char* what;
+    Pixel layer;
+    Pixel source;
+    V sky;
+    int mode;
+    Pixel expected;
+  };
+  const Case cases[] = {
+      {"half a huge layer over a huge plate", {largest, -largest, 0, 0.5f}, huge, {}, 2,
+       {largest, -largest, largest / 2, 1}},
+      {"a huge fitted sky under the disc", opaque, kPlate, {1e300, -1e300, 0}, 1,
+       {largest, -largest, 0.5f, 1}},
+      {"a faint plate made straight beyond float", opaque, {largest, -largest, 0, 0.25f}, {}, 0,
+       {largest, -largest, 0.5f, 1}},
+      {"a NaN in the layer", {nan, 0, 0, 0.5f}, huge, {}, 2, {nan, -largest / 2, largest / 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Pixel p = compositeScene(c.layer, c.source, c.sky, c.mode, 0);
+    EXPECT_TRUE(sameBits(p, c.expected)) << p.r << " " << p.g << " " << p.b << " " << p.a;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <string>
 
 #include "tools/tavrin-render/runs/frames.h"
@@ -21,9 +20,6 @@ void makeInputs(const TempFolder& folder) {
   cli::writeImage(folder / "plate.2.png", cli::FloatImage({48, 36}, {0.2f, 0.2f, 0.3f, 1}));
   cli::writeImage(folder / "plate.3.png", cli::FloatImage({64, 36}, {0.2f, 0.2f, 0.3f, 1}));
   std::ofstream(folder / "damaged.png") << "not an image";
-  cli::FloatImage nanMatte({64, 36}, {0, 0, 0, 0.5f});
-  nanMatte.pixel(10, 10)[3] = std::numeric_limits<float>::quiet_NaN();
-  cli::writeImage(folder / "nan.exr", nanMatte);
 }
 
 // Arguments with '@' in front name a file in the folder.
@@ -58,7 +54,6 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
       {{"-o", "@no-such-folder/out.png"}, "no-such-folder' does not exist", 2},
       {{"-o", "@out.tiff"}, "unsupported image format (use .exr or .png)", 2},
       {{"--lok", "2", "-o", "@out.png"}, "unknown option '--lok' (did you mean '--look'?)", 2},
-      {{"--holdout", "@nan.exr", "--size", "64x36", "-o", "@out.png"}, "render failed at frame 1: kOfxStatErrValue", 1},
       {{}, "nothing to do", 2},
   };
   for (const auto& c : cases) {
