@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "assets/assets.h"
 #include "assets/fixture_files.h"
 #include "support/near.h"
@@ -50,7 +54,12 @@ std::string textOf(const std::filesystem::path& path) {
 // Runs the tool with its output streams captured in files outside the given folder.
 ToolRun runTool(const std::vector<std::string>& args) {
   const TempFolder streams;
+#ifdef _WIN32
   std::string command = quoted(kTool);
+#else
+  // A run that blocks on its input fails the test instead of hanging it.
+  std::string command = "timeout 60 " + quoted(kTool);
+#endif
   for (const std::string& arg : args) command += " " + quoted(arg);
   command += " >" + quoted((streams / "out").string()) + " 2>" + quoted((streams / "err").string());
   const int status = std::system(command.c_str());
@@ -285,6 +294,37 @@ TEST_F(ElevationTool, TakesTheLabelFromTheCommandLine) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder_ / "moon-height.bin"));
 }
+
+#ifndef _WIN32
+// Labels and images are read only from regular files: a FIFO without a writer, a device that
+// never ends and a folder are refused at once.
+TEST_F(ElevationTool, ReadsOnlyRegularFiles) {
+  Dem dem;
+  dem.write(folder_);
+  const std::filesystem::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path image = folder_ / "TEST.IMG";
+  const std::filesystem::path label = folder_ / "TEST.LBL";
+  const std::string output = (folder_ / "moon-height.bin").string();
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"FIFO as the label", {"--label", fifo.string(), image.string(), output}},
+      {"device as the label", {"--label", "/dev/zero", image.string(), output}},
+      {"folder as the label", {"--label", folder_.path().string(), image.string(), output}},
+      {"FIFO as the image", {"--label", label.string(), fifo.string(), output}},
+      {"device as the image", {"--label", label.string(), "/dev/zero", output}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = runTool(c.args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_FALSE(run.err.empty());
+  }
+}
+#endif
 
 TEST_F(ElevationTool, ExplainsItsUse) {
   const ToolRun help = runTool({"--help"});

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "assets/height_file.h"
 #include "dem_layout.h"
+#include "input_file.h"
 #include "pds_label.h"
 #include "replace_file.h"
 
@@ -47,11 +47,8 @@ Bytes readSamples(const std::filesystem::path& image, const DemLayout& layout) {
     fail(image.filename().string() + " holds " + std::to_string(size) + " bytes, but its label " +
          "describes " + std::to_string(expected) + " (" + describeSize(layout) + ")");
   }
-  Bytes samples(static_cast<std::size_t>(layout.dataBytes()));
-  std::ifstream file(image, std::ios::binary);
-  file.seekg(static_cast<std::streamoff>(layout.dataOffset));
-  file.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
-  if (!file) fail("cannot read " + image.string());
+  Bytes samples = readInputFile(image, layout.dataOffset, layout.dataBytes());
+  if (samples.size() != layout.dataBytes()) fail("cannot read " + image.string());
   return samples;
 }
 

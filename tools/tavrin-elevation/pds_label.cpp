@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
+
+#include "input_file.h"
 
 namespace tavrin::elevation {
 namespace {
+
+// Detached labels are a few kilobytes; anything this large is not one.
+constexpr std::uint64_t kMaxLabelBytes = 16 << 20;
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -63,12 +68,8 @@ std::string upperCase(std::string_view text) {
 }
 
 PdsLabel PdsLabel::read(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read the label " + path.string());
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw std::runtime_error("cannot read the label " + path.string());
-  return parse(text.str());
+  const std::vector<unsigned char> bytes = readInputFile(path, 0, kMaxLabelBytes);
+  return parse({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 PdsLabel PdsLabel::parse(std::string_view text) {
