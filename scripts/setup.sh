@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need (when root), or says how to.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libstb-dev libopenexr-dev)
+          libstb-dev libopenexr-dev libopenimageio-dev libpng-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
