@@ -169,9 +169,19 @@ void readPixels(const std::filesystem::path& file, OpenImage& image, const Chann
   toRgba(pixels, map, type);
 }
 
-}  // namespace
+// Runs `read`, turning whatever else a decoder throws into the file's UserError.
+template <typename Read>
+auto guarded(const std::filesystem::path& file, Read read) {
+  try {
+    return read();
+  } catch (const UserError&) {
+    throw;
+  } catch (const std::exception& error) {
+    cannotRead(file, oneLine(error.what()));
+  }
+}
 
-FileImage readImage(const std::filesystem::path& file) {
+FileImage decodedImage(const std::filesystem::path& file) {
   OpenImage image = openImage(file);
   const OIIO::ImageSpec& spec = image.spec();
   const ChannelSources map = channelSources(spec);
@@ -186,9 +196,17 @@ FileImage readImage(const std::filesystem::path& file) {
   return result;
 }
 
+}  // namespace
+
+FileImage readImage(const std::filesystem::path& file) {
+  return guarded(file, [&] { return decodedImage(file); });
+}
+
 ImageSize readImageSize(const std::filesystem::path& file) {
-  const OpenImage image = openImage(file);
-  return {image.spec().full_width, image.spec().full_height};
+  return guarded(file, [&] {
+    const OpenImage image = openImage(file);
+    return ImageSize{image.spec().full_width, image.spec().full_height};
+  });
 }
 
 }  // namespace tavrin::cli
