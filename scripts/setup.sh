@@ -6,7 +6,8 @@ set -euo pipefail
 # LeakSanitizer for the unload test; clang and libclang-rt-14-dev: libFuzzer and the sanitizer
 # runtimes of `make fuzz`.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libstb-dev libopenexr-dev liblsan0 clang libclang-rt-14-dev dpkg-dev nasm)
+          libstb-dev libopenexr-dev libopenimageio-dev libpng-dev liblsan0 clang
+          libclang-rt-14-dev dpkg-dev nasm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -2,14 +2,6 @@
 
 namespace tavrin::cli {
 
-bool isOpaque(const FloatImage& image) {
-  const auto samples = image.samples();
-  for (std::size_t i = 3; i < samples.size(); i += FloatImage::kChannels) {
-    if (samples[i] != 1.0f) return false;
-  }
-  return true;
-}
-
 void unpremultiply(FloatImage& image) {
   const auto samples = image.samples();
   for (std::size_t i = 0; i < samples.size(); i += FloatImage::kChannels) {
@@ -18,15 +10,8 @@ void unpremultiply(FloatImage& image) {
   }
 }
 
-FloatImage holdoutMatte(const FloatImage& image) {
-  const bool byBrightness = isOpaque(image);
-  FloatImage matte(image.size());
-  const auto from = image.samples();
-  const auto to = matte.samples();
-  for (std::size_t i = 0; i < from.size(); i += FloatImage::kChannels) {
-    to[i + 3] = byBrightness ? 0.2126f * from[i] + 0.7152f * from[i + 1] + 0.0722f * from[i + 2] : from[i + 3];
-  }
-  return matte;
+Rgba mattePixel(const Rgba& pixel, bool byBrightness) {
+  return {0, 0, 0, byBrightness ? 0.2126f * pixel[0] + 0.7152f * pixel[1] + 0.0722f * pixel[2] : pixel[3]};
 }
 
 }  // namespace tavrin::cli

@@ -41,18 +41,30 @@ int fittingFontScale(const std::vector<std::string>& labels, int cellWidth) {
   return scale;
 }
 
-Layout layoutFor(std::span<const LabelledTile> tiles, int columns, const std::vector<std::string>& labels) {
+Layout layoutFor(ImageSize cell, std::size_t tiles, int columns, const std::vector<std::string>& labels) {
   Layout layout;
-  for (const LabelledTile& tile : tiles) {
-    layout.cell.width = std::max(layout.cell.width, tile.image.width());
-    layout.cell.height = std::max(layout.cell.height, tile.image.height());
-  }
-  const int count = static_cast<int>(tiles.size());
-  layout.columns = std::min(columns > 0 ? columns : squareColumns(tiles.size()), count);
+  layout.cell = cell;
+  const int count = static_cast<int>(tiles);
+  layout.columns = std::min(columns > 0 ? columns : squareColumns(tiles), count);
   layout.rows = (count + layout.columns - 1) / layout.columns;
   layout.margin = std::max(8, layout.cell.width / 24);
   layout.fontScale = fittingFontScale(labels, layout.cell.width);
   return layout;
+}
+
+ImageSize largestTile(std::span<const LabelledTile> tiles) {
+  ImageSize cell;
+  for (const LabelledTile& tile : tiles) {
+    cell.width = std::max(cell.width, tile.image.width());
+    cell.height = std::max(cell.height, tile.image.height());
+  }
+  return cell;
+}
+
+std::vector<std::string> fontLabels(std::span<const std::string> labels) {
+  std::vector<std::string> shown;
+  for (const std::string& label : labels) shown.push_back(fontText(label));
+  return shown;
 }
 
 // Premultiplied source over the opaque background.
@@ -78,9 +90,10 @@ std::string fitted(std::string label, int width, int scale) {
 FloatImage contactSheet(std::span<const LabelledTile> tiles, int columns) {
   if (tiles.empty()) throw std::invalid_argument("contact sheet without tiles");
   if (columns < 0) throw std::invalid_argument("negative column count");
-  std::vector<std::string> labels;
-  for (const LabelledTile& tile : tiles) labels.push_back(fontText(tile.label));
-  const Layout layout = layoutFor(tiles, columns, labels);
+  std::vector<std::string> given;
+  for (const LabelledTile& tile : tiles) given.push_back(tile.label);
+  const std::vector<std::string> labels = fontLabels(given);
+  const Layout layout = layoutFor(largestTile(tiles), tiles.size(), columns, labels);
   FloatImage sheet(layout.sheetSize(), kBackground);
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const FloatImage& image = tiles[i].image;
@@ -94,6 +107,11 @@ FloatImage contactSheet(std::span<const LabelledTile> tiles, int columns) {
              kLabelColour);
   }
   return sheet;
+}
+
+ImageSize contactSheetSize(ImageSize tile, std::span<const std::string> labels, int columns) {
+  if (labels.empty()) throw std::invalid_argument("contact sheet without tiles");
+  return layoutFor(tile, labels.size(), columns, fontLabels(labels)).sheetSize();
 }
 
 }  // namespace tavrin::cli

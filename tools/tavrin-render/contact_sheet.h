@@ -19,4 +19,7 @@ struct LabelledTile {
 // cut). Throws std::invalid_argument for no tiles or negative columns.
 FloatImage contactSheet(std::span<const LabelledTile> tiles, int columns = 0);
 
+// The size contactSheet gives for tiles of this size with these labels, before any is rendered.
+ImageSize contactSheetSize(ImageSize tile, std::span<const std::string> labels, int columns = 0);
+
 }  // namespace tavrin::cli

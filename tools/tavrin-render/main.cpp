@@ -1,15 +1,19 @@
 // tavrin-render: renders the Moon with the Tavrin OpenFX plug-in, loaded and driven through the
 // project's host library as a compositing host does, and writes EXR or PNG frames. Exit status:
-// 0 done, 1 the plug-in failed, 2 bad usage.
+// 0 done, 1 the plug-in failed, 2 bad usage, 3 a file could not be written, 130 and 143 ended by
+// SIGINT and SIGTERM.
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "frame_pattern.h"
 #include "image_files.h"
+#include "io_failure.h"
 #include "options.h"
+#include "partial_file.h"
 #include "plugin_location.h"
 #include "session/control_listing.h"
 #include "session/described_controls.h"
@@ -24,11 +28,11 @@ namespace {
 using namespace tavrin::cli;
 
 void writeTestPlates(const Options& options) {
+  std::vector<std::filesystem::path> files;
+  for (const int frame : options.frames) files.push_back(expandFramePattern(*options.testPlate, frame));
+  requireWritableImageNames(files);
   const FloatImage plate = testPlate(options.size.value_or(kDefaultSize));
-  for (const int frame : options.frames) requireWritableImageName(expandFramePattern(*options.testPlate, frame));
-  for (const int frame : options.frames) {
-    writeImage(expandFramePattern(*options.testPlate, frame), plate, {.halfFloat = options.halfFloat});
-  }
+  for (const auto& file : files) writeImage(file, plate, {.halfFloat = options.halfFloat});
 }
 
 void list(const Options& options, const std::vector<ControlInfo>& controls) {
@@ -48,6 +52,7 @@ void run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  removePartialFilesOnSignal();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   try {
     const Options options = parseOptions(arguments);
@@ -60,6 +65,9 @@ int main(int argc, char** argv) {
   } catch (const UserError& error) {
     std::cerr << "tavrin-render: " << error.what() << '\n';
     return 2;
+  } catch (const IoFailure& error) {
+    std::cerr << "tavrin-render: " << error.what() << '\n';
+    return 3;
   } catch (const std::exception& error) {
     std::cerr << "tavrin-render: " << error.what() << '\n';
     return 1;

@@ -1,5 +1,6 @@
 #include "option_checks.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -59,6 +60,20 @@ void checkFileNames(const Options& options) {
   }
 }
 
+// The plug-in renders times within ±1e9 frames, and its animation runs on seconds (frame / fps)
+// within ±1e9 s.
+constexpr double kFarthestTime = 1e9;
+
+void checkTimes(const Options& options) {
+  for (const int frame : options.frames) {
+    const double seconds = frame / options.fps;
+    if (std::abs(frame) > kFarthestTime || !(std::abs(seconds) <= kFarthestTime)) {
+      throw UserError("--frames: frame " + std::to_string(frame) +
+                      " is beyond the plug-in's time range (frame and frame / --fps seconds within ±1e9)");
+    }
+  }
+}
+
 }  // namespace
 
 void checkOptions(const Options& options) {
@@ -66,6 +81,7 @@ void checkOptions(const Options& options) {
   checkPlates(options);
   checkHalf(options);
   checkFileNames(options);
+  checkTimes(options);
 }
 
 }  // namespace tavrin::cli

@@ -96,7 +96,8 @@ const std::vector<OptionSpec>& optionTable() {
        "Render scale for proxy renders, above 0 and at most 1 (default 1): frames and plates are S times "
        "the full size; the picture is the same.",
        [](Options& o, std::string_view v, std::string_view n) { o.scale = parseRenderScale(v, n); }},
-      {"", "--fps", "", "F", "Frame rate (default 24): frame N is at N / F seconds for the animation controls.",
+      {"", "--fps", "", "F", "Frame rate, above 0 and at most 1000 (default 24): frame N is at N / F seconds for the "
+       "animation controls.",
        [](Options& o, std::string_view v, std::string_view n) { o.fps = parseFrameRate(v, n); }},
       {"Controls", "--look", "", "NAME|INDEX",
        "Applies a built-in look by name or index, as pressing Apply look does: it sets the look-related "
@@ -116,14 +117,16 @@ const std::vector<OptionSpec>& optionTable() {
        "Prints every control by group (name, label, kind, default, range, options), then exits.",
        [](Options& o, std::string_view, std::string_view) { o.listControls = true; }},
       {"Plates", "--source", "", "FILE",
-       "The plate to composite over (EXR, PNG or JPEG). Every frame of a sequence must have the same size.",
+       "The plate to composite over (EXR, PNG, JPEG, TIFF or DPX). Every frame of a sequence must have the same "
+       "size.",
        [](Options& o, std::string_view v, std::string_view n) { o.source = nonEmpty(v, n); }},
       {"", "--holdout", "", "FILE",
        "A foreground matte (its alpha, or grey for files without alpha) that hides the Moon; uses the "
        "general context.",
        [](Options& o, std::string_view v, std::string_view n) { o.holdout = nonEmpty(v, n); }},
       {"Frames and output", "--frames", "", "N|A-B|A-B:STEP",
-       "The frames to render (default 1). Frames are independent: a range can be split across machines.",
+       "The frames to render (default 1), within ±1e9 frames and ±1e9 seconds. Frames are independent: "
+       "a range can be split across machines.",
        [](Options& o, std::string_view v, std::string_view) { o.frames = parseFrameRange(v); }},
       {"", "--output", "-o", "FILE",
        ".exr: RGBA 32-bit float, the values the plug-in wrote; .png: 8-bit RGBA, clamped to 0..1.",
@@ -233,7 +236,8 @@ std::string usageText() {
   text +=
       "\n"
       "A run of # or a printf-style %04d in a file name stands for the frame number (shot.####.exr).\n"
-      "Exit status: 0 done, 1 the plug-in failed to load or render (its status is named), 2 bad usage.\n"
+      "Exit status: 0 done, 1 the plug-in failed to load or render (its status is named), 2 bad usage,\n"
+      "3 a file could not be written (full disk, read-only folder), 130/143 ended by SIGINT/SIGTERM.\n"
       "\n"
       "Examples:\n"
       "  tavrin-render -o moon.png\n"

@@ -61,6 +61,9 @@ ImageSize parseSize(std::string_view text, std::string_view what) {
   if (size.width < 1 || size.height < 1 || size.width > kMaxImageSide || size.height > kMaxImageSide) {
     refuse(what, text, "is out of range (each side 1 to " + std::to_string(kMaxImageSide) + " pixels)");
   }
+  if (!withinImageLimits(size)) {
+    refuse(what, text, "is too large (at most " + std::to_string(kMaxImagePixels) + " pixels in all)");
+  }
   return size;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "float_image.h"
+#include "image_limits.h"
 
 namespace tavrin::cli {
 
@@ -15,9 +16,7 @@ double parseNumber(std::string_view text, std::string_view what);
 // A whole number that fits an int ("12", "-3", "2.0", "1e3").
 int parseInteger(std::string_view text, std::string_view what);
 
-// "WxH" (or "WXH"), each side from 1 to kMaxImageSide pixels.
+// "WxH" (or "WXH"), each side from 1 to kMaxImageSide pixels and at most kMaxImagePixels in all.
 ImageSize parseSize(std::string_view text, std::string_view what);
-
-inline constexpr int kMaxImageSide = 65536;
 
 }  // namespace tavrin::cli

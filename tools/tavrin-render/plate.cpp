@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "alpha.h"
 #include "frame_pattern.h"
 #include "image_files.h"
 #include "in_quotes.h"
@@ -10,9 +9,11 @@
 
 namespace tavrin::cli {
 
-FloatImage Plate::readFile(const std::filesystem::path& path) const {
+// Runs `read`, naming the option in its UserError.
+template <typename Read>
+auto Plate::named(Read read) const {
   try {
-    return readImage(path);
+    return read();
   } catch (const UserError& error) {
     throw UserError(option_ + ": " + error.what());
   }
@@ -29,7 +30,7 @@ ImageSize Plate::check(std::span<const int> frames) const {
   std::filesystem::path firstFile;
   for (const int frame : frames) {
     const std::filesystem::path path = file(frame);
-    const ImageSize size = readFile(path).size();
+    const ImageSize size = named([&] { return readImageSize(path); });
     if (!first) {
       first = size;
       firstFile = path;
@@ -44,9 +45,7 @@ ImageSize Plate::check(std::span<const int> frames) const {
 
 PlateFrame Plate::read(int frame) const {
   const std::filesystem::path path = file(frame);
-  PlateFrame plate{readFile(path), true};
-  plate.premultiplied = isExrName(path) || isOpaque(plate.image);
-  return plate;
+  return named([&] { return readImage(path); });
 }
 
 }  // namespace tavrin::cli

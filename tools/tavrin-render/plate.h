@@ -4,15 +4,12 @@
 #include <span>
 #include <string>
 
-#include "float_image.h"
+#include "file_image.h"
 
 namespace tavrin::cli {
 
-// One frame of a plate as a host hands it on.
-struct PlateFrame {
-  FloatImage image;          // top row first
-  bool premultiplied = true;  // EXR and opaque images; a PNG with transparency holds straight colour
-};
+// One frame of a plate as a host hands it on: its file's pixels, top row first.
+using PlateFrame = FileImage;
 
 // A plate named on the command line: one still file for every frame, or a numbered sequence.
 class Plate {
@@ -25,16 +22,17 @@ class Plate {
   // Whether the name holds a frame number; a still serves every frame.
   bool isSequence() const;
 
-  // Reads the file of every frame once, before anything is rendered. Throws UserError for a file
-  // that is missing or unreadable and for one whose size differs from the first's. Returns the
-  // size they share.
+  // Reads the header of every frame's file, before anything is rendered. Throws UserError for a
+  // file that is missing, unreadable or too large and for one whose size differs from the
+  // first's. Returns the size they share.
   ImageSize check(std::span<const int> frames) const;
 
   // Throws UserError as readImage does, naming the option.
   PlateFrame read(int frame) const;
 
  private:
-  FloatImage readFile(const std::filesystem::path& path) const;
+  template <typename Read>
+  auto named(Read read) const;
 
   std::string name_;
   std::string option_;

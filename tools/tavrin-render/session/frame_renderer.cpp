@@ -1,12 +1,14 @@
 #include "session/frame_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "alpha.h"
+#include "image_limits.h"
 #include "ofx_image_effect.h"
-#include "resample.h"
+#include "proxy_image.h"
 #include "session/plugin_failure.h"
 #include "session/status_name.h"
 
@@ -87,18 +89,29 @@ void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool
   host::Clip* clip = instance_->effect().clip(name);
   if (clip == nullptr) return;
   if (plate == nullptr) return clip->disconnect();
-  const OfxRectD region{0, 0, static_cast<double>(plate->image.width()), static_cast<double>(plate->image.height())};
+  const OfxRectD region{0, 0, static_cast<double>(plate->display.width), static_cast<double>(plate->display.height)};
   host::ImageFormat format;
   format.bounds = scaledBounds(region, project_.renderScale);
   format.components = matte ? kOfxImageComponentAlpha : kOfxImageComponentRGBA;
   format.premultiplication = plate->premultiplied ? kOfxImagePreMultiplied : kOfxImageUnPreMultiplied;
   format.renderScale = {project_.renderScale, project_.renderScale};
   const ImageSize scaled{format.bounds.x2 - format.bounds.x1, format.bounds.y2 - format.bounds.y1};
-  auto pixels = std::make_shared<FloatImage>(resampled(matte ? holdoutMatte(plate->image) : plate->image, scaled));
-  clip->connect(format, [pixels](int x, int y) {
-    const auto pixel = pixels->pixel(x, pixels->height() - 1 - y);
-    return host::Rgba{pixel[0], pixel[1], pixel[2], pixel[3]};
-  });
+  const bool byBrightness = matte && plate->opaque();
+  const auto served = [matte, byBrightness](const Rgba& pixel) {
+    const Rgba value = matte ? mattePixel(pixel, byBrightness) : pixel;
+    return host::Rgba{value[0], value[1], value[2], value[3]};
+  };
+  if (scaled == plate->display) {
+    // Full size: the plate's own pixels, which outlive the frame's render.
+    clip->connect(format, [plate, served](int x, int y) { return served(plate->at(x, plate->display.height - 1 - y)); });
+  } else {
+    auto proxy = std::make_shared<const FloatImage>(proxyImage(*plate, scaled));
+    clip->connect(format, [proxy, served](int x, int y) {
+      Rgba pixel;
+      std::ranges::copy(proxy->pixel(x, proxy->height() - 1 - y), pixel.begin());
+      return served(pixel);
+    });
+  }
   clip->setRegionOfDefinition(region);
 }
 
@@ -107,7 +120,12 @@ OfxRectI FrameRenderer::outputBounds(int frame) {
   const OfxStatus status = instance_->plugin().plugin().regionOfDefinition(instance_->effect(), frame, &region);
   requireSuccess(status, "asking for the region of definition at frame " + frameText(frame));
   if (!usable(region)) throw PluginFailure("the plug-in gave an unusable region of definition at frame " + frameText(frame));
-  return scaledBounds(region, project_.renderScale);
+  const OfxRectI bounds = scaledBounds(region, project_.renderScale);
+  if (!withinImageLimits({bounds.x2 - bounds.x1, bounds.y2 - bounds.y1})) {
+    throw PluginFailure("the plug-in gave a region of definition larger than " + std::to_string(kMaxImagePixels) +
+                        " pixels at frame " + frameText(frame));
+  }
+  return bounds;
 }
 
 FloatImage FrameRenderer::render(int frame, const FrameInputs& inputs) {

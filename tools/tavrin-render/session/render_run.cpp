@@ -1,13 +1,16 @@
 #include "session/render_run.h"
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "alpha.h"
+#include "contact_sheet.h"
 #include "frame_pattern.h"
 #include "image_files.h"
+#include "image_limits.h"
 #include "progress_bar.h"
 #include "session/apply_look.h"
 #include "session/control_listing.h"
@@ -16,6 +19,7 @@
 #include "session/frame_renderer.h"
 #include "session/look_sheet.h"
 #include "session/run_plates.h"
+#include "user_error.h"
 
 namespace tavrin::cli {
 namespace {
@@ -25,14 +29,12 @@ constexpr ImageSize kSheetTileSize{480, 270};
 
 using Files = std::vector<std::filesystem::path>;
 
-// One file per frame, each checked for a writable format and an existing folder.
+// One file per frame, checked for a writable format and a writable folder.
 Files outputFiles(const std::optional<std::string>& name, std::span<const int> frames) {
   Files files;
   if (!name) return files;
-  for (const int frame : frames) {
-    files.emplace_back(expandFramePattern(*name, frame));
-    requireWritableImageName(files.back());
-  }
+  for (const int frame : frames) files.emplace_back(expandFramePattern(*name, frame));
+  requireWritableImageNames(files);
   return files;
 }
 
@@ -62,8 +64,20 @@ void renderFrames(EffectInstance& instance, RunPlates& plates, const Options& op
   }
 }
 
+// Refuses a sheet larger than the tool holds before any tile is rendered.
+void requireSheetFits(const std::vector<std::string>& looks, ImageSize size, double scale) {
+  const auto scaled = [scale](int side) { return static_cast<int>(std::ceil(side * scale)); };
+  const ImageSize sheet = contactSheetSize({scaled(size.width), scaled(size.height)}, looks);
+  if (!withinImageLimits(sheet)) {
+    throw UserError("--contact-sheet: a sheet of " + std::to_string(looks.size()) + " looks at " + sizeText(size) +
+                    " would be " + sizeText(sheet) + ", more than " + std::to_string(kMaxImagePixels) +
+                    " pixels: give a smaller --size or --scale");
+  }
+}
+
 void renderSheets(EffectInstance& instance, RunPlates& plates, const std::vector<ControlInfo>& controls,
                   const Options& options, ImageSize size, const Files& files) {
+  requireSheetFits(lookControl(controls).options, size, options.scale);
   FrameRenderer renderer(instance, project(options, size));
   const std::size_t looks = lookControl(controls).options.size();
   ProgressBar progress(static_cast<int>(files.size() * looks), options.quiet);

@@ -25,6 +25,7 @@ const PlateFrame* RunPlates::read(std::optional<Loaded>& loaded, int frame) {
   if (!loaded) return nullptr;
   const bool still = loaded->image && !loaded->plate.isSequence();
   if (!still && loaded->frame != frame) {
+    loaded->image.reset();  // the last frame's pixels go before the next frame's come
     loaded->image = loaded->plate.read(frame);
     loaded->frame = frame;
   }

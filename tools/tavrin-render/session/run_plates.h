@@ -9,13 +9,13 @@
 
 namespace tavrin::cli {
 
-// The --source and --holdout plates of a run: checked before anything renders, then read
-// frame by frame (a still once).
+// The --source and --holdout plates of a run: their headers checked before anything renders,
+// then read frame by frame (a still once), one frame of each held at a time.
 class RunPlates {
  public:
   explicit RunPlates(const Options& options);
 
-  // Reads every frame's files. Throws UserError for a missing or unreadable file, sizes that
+  // Reads every frame's file headers. Throws UserError for a missing or unreadable file, sizes that
   // differ within a plate, or a holdout whose size is not the frame's. Returns the frame size:
   // the source's, else `withoutSource`.
   ImageSize check(std::span<const int> frames, ImageSize withoutSource) const;

@@ -1,6 +1,8 @@
 // Every bad input is refused with one clear line on standard error, the usage exit status (the
 // plug-in's own failures: status 1), and no file written.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "tavrin-render/image_files.h"
 #include "tools/tavrin-render/runs/frames.h"
 #include "tools/tavrin-render/runs/run_tool.h"
 
@@ -20,6 +23,8 @@ void makeInputs(const TempFolder& folder) {
   cli::writeImage(folder / "plate.2.png", cli::FloatImage({48, 36}, {0.2f, 0.2f, 0.3f, 1}));
   cli::writeImage(folder / "plate.3.png", cli::FloatImage({64, 36}, {0.2f, 0.2f, 0.3f, 1}));
   std::ofstream(folder / "damaged.png") << "not an image";
+  mkfifo((folder / "fifo.png").c_str(), 0644);
+  std::filesystem::create_symlink("/dev/null", folder / "device.png");
 }
 
 // Arguments with '@' in front name a file in the folder.
@@ -46,7 +51,7 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
       {{"--key", "phase@soon=1", "-o", "@out.png"}, "'soon' is not a number", 2},
       {{"--size", "160by90", "-o", "@out.png"}, "--size: '160by90' is not a size", 2},
       {{"--source", "@missing.png", "-o", "@out.png"}, "--source: cannot read", 2},
-      {{"--source", "@damaged.png", "-o", "@out.png"}, "damaged.png': not a PNG or JPEG image", 2},
+      {{"--source", "@damaged.png", "-o", "@out.png"}, "damaged.png': not a PNG image", 2},
       {{"--source", "@plate.#.png", "--frames", "1-3", "-o", "@out.#.png"},
        "plate.2.png' is 48x36 but '", 2},
       {{"--frames", "9-2", "-o", "@out.#.png"}, "frame range '9-2': empty", 2},
@@ -55,6 +60,22 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
       {{"-o", "@out.tiff"}, "unsupported image format (use .exr or .png)", 2},
       {{"--lok", "2", "-o", "@out.png"}, "unknown option '--lok' (did you mean '--look'?)", 2},
       {{}, "nothing to do", 2},
+      // Nothing is read but regular files, and no size is taken on trust.
+      {{"--source", "@fifo.png", "-o", "@out.png"}, "fifo.png': not a regular file", 2},
+      {{"--holdout", "@device.png", "--size", "64x36", "-o", "@out.png"}, "device.png': not a regular file", 2},
+      {{"-o", "@device.png"}, "device.png': not a regular file", 2},
+      {{"--size", "20000x20000", "-o", "@out.exr"}, "--size: '20000x20000' is too large (at most 268435456 pixels", 2},
+      {{"--contact-sheet", "@sheet.png", "--size", "16384x16384"}, "--contact-sheet: a sheet of 16 looks at 16384x16384", 2},
+      // Times the plug-in cannot render, and frame rates that make no sense.
+      {{"--frames", "1000000001", "-o", "@out.png"}, "frame 1000000001 is beyond the plug-in's time range", 2},
+      {{"--frames", "-1000000001--1000000000", "-o", "@out.#.png"}, "frame -1000000001 is beyond", 2},
+      {{"--fps", "0.5", "--frames", "600000000", "-o", "@out.png"}, "frame 600000000 is beyond", 2},
+      {{"--fps", "1e-300", "-o", "@out.png"}, "frame 1 is beyond", 2},
+      {{"--fps", "0", "-o", "@out.png"}, "--fps: '0' is out of range (above 0, at most 1000)", 2},
+      {{"--fps", "-24", "-o", "@out.png"}, "--fps: '-24' is out of range", 2},
+      {{"--fps", "1001", "-o", "@out.png"}, "--fps: '1001' is out of range", 2},
+      {{"--fps", "inf", "-o", "@out.png"}, "--fps: 'inf' is not a finite number", 2},
+      {{"--fps", "nan", "-o", "@out.png"}, "--fps: 'nan' is not a finite number", 2},
   };
   for (const auto& c : cases) {
     TempFolder folder;

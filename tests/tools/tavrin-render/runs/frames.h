@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "tavrin-render/float_image.h"
-#include "tavrin-render/image_files.h"
+#include "tools/tavrin-render/written_images.h"
 
 namespace tavrin::test {
 
-// Frames as the tool wrote them, read back through the tool's own readers.
-inline cli::FloatImage frame(const std::filesystem::path& file) { return cli::readImage(file); }
+// Frames as the tool wrote them, read back with readers independent of the tool's.
+inline cli::FloatImage frame(const std::filesystem::path& file) { return readWritten(file); }
 
 // Rec.709 luminance of a pixel, row 0 at the top.
 inline double luminance(const cli::FloatImage& image, int x, int y) {

@@ -1,10 +1,12 @@
 // Compositing over plates and holdout mattes given as files, frame by frame.
 
+#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/near.h"
+#include "tavrin-render/image_files.h"
 #include "tools/tavrin-render/runs/frames.h"
 #include "tools/tavrin-render/runs/run_tool.h"
 
@@ -36,6 +38,30 @@ TEST(Plates, SequenceIsCompositedFrameByFrameKeepingEachPlatesSky) {
     EXPECT_TRUE(near(sky[0], 0.1 * f, 1e-4));
     EXPECT_TRUE(near(sky[2], 0.3, 1e-4));
     EXPECT_GT(luminance(comp, 48, 27), 0.4);  // the Moon over it
+  }
+}
+
+// A 16-bit RGB plate as a studio delivers one, written by OpenImageIO.
+void writeDeliveredPlate(const std::filesystem::path& file, const cli::FloatImage& plate) {
+  auto output = OIIO::ImageOutput::create(file.string());
+  ASSERT_TRUE(output);
+  ASSERT_TRUE(output->open(file.string(), OIIO::ImageSpec(plate.width(), plate.height(), 3, OIIO::TypeDesc::UINT16)));
+  ASSERT_TRUE(output->write_image(OIIO::TypeDesc::FLOAT, plate.samples().data(), 4 * sizeof(float))) << output->geterror();
+  ASSERT_TRUE(output->close());
+}
+
+TEST(Plates, TiffAndDpxPlatesAreCompositedOver) {
+  for (const char* name : {"plate.tif", "plate.dpx"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    writeDeliveredPlate(folder / name, flatPlate(2));
+    const ToolRun run = runTool(moonOver((folder / name).string(), {"--set", "encoding=0", "-o", (folder / "comp.exr").string()}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const cli::FloatImage comp = frame(folder / "comp.exr");
+    ASSERT_EQ(comp.size(), kPlateSize);
+    EXPECT_TRUE(near(comp.pixel(2, 2)[0], 0.2, 1e-4));
+    EXPECT_TRUE(near(comp.pixel(2, 2)[2], 0.3, 1e-4));
+    EXPECT_GT(luminance(comp, 48, 27), 0.4);
   }
 }
 

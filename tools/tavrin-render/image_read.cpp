@@ -1,0 +1,212 @@
+// Reading image files through OpenImageIO, each format by its own reader only, from a file
+// checked to be regular, with every size checked from the header before pixels are read.
+#include <OpenImageIO/filesystem.h>
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "file_format.h"
+#include "image_files.h"
+#include "image_limits.h"
+#include "in_quotes.h"
+#include "regular_file.h"
+#include "user_error.h"
+
+namespace tavrin::cli {
+namespace {
+
+[[noreturn]] void cannotRead(const std::filesystem::path& file, const std::string& reason) {
+  throw UserError("cannot read " + inQuotes(file) + ": " + reason);
+}
+
+// A decoder's message on one line.
+std::string oneLine(std::string text) {
+  std::ranges::replace(text, '\n', ' ');
+  std::ranges::replace(text, '\r', ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text.empty() ? "no reason given" : text;
+}
+
+FileFormat readableFormat(const std::filesystem::path& file) {
+  const std::optional<FileFormat> format = formatOf(file);
+  if (!format) cannotRead(file, "unsupported image format (use .exr, .png, .jpg, .jpeg, .tif, .tiff or .dpx)");
+  return *format;
+}
+
+bool hasSignature(std::FILE* stream, const FileFormat& format) {
+  std::array<unsigned char, kSignatureBytes> head{};
+  const std::size_t got = std::fread(head.data(), 1, head.size(), stream);
+  std::rewind(stream);
+  return format.signature(std::span(head).first(got));
+}
+
+// A file open in its format's reader, its header read.
+struct OpenImage {
+  OpenFile stream;
+  std::unique_ptr<OIIO::Filesystem::IOFile> proxy;
+  std::unique_ptr<OIIO::ImageInput> input;
+  FileFormat format;
+
+  const OIIO::ImageSpec& spec() const { return input->spec(); }
+};
+
+std::string windowText(std::string_view which, std::int64_t width, std::int64_t height) {
+  return std::string(which) + " window " + std::to_string(width) + "x" + std::to_string(height) + " is too large (at most " +
+         std::to_string(kMaxImageSide) + " pixels a side and " + std::to_string(kMaxImagePixels) + " in all)";
+}
+
+void checkWindow(const std::filesystem::path& file, std::string_view which, int width, int height) {
+  if (!withinImageLimits({width, height})) cannotRead(file, windowText(which, width, height));
+}
+
+void checkHeader(const std::filesystem::path& file, const OIIO::ImageSpec& spec) {
+  if (spec.deep) cannotRead(file, "deep images are not supported");
+  if (spec.depth > 1 || spec.full_depth > 1) cannotRead(file, "volume images are not supported");
+  if (spec.nchannels < 1) cannotRead(file, "the image has no channels");
+  checkWindow(file, "data", spec.width, spec.height);
+  checkWindow(file, "display", spec.full_width, spec.full_height);
+  for (const std::int64_t offset : {std::int64_t{spec.x} - spec.full_x, std::int64_t{spec.y} - spec.full_y}) {
+    if (offset < -kMaxImageSide * 2 || offset > kMaxImageSide * 2) {
+      cannotRead(file, "the data window lies far outside the display window");
+    }
+  }
+}
+
+OpenImage openImage(const std::filesystem::path& file) {
+  const FileFormat format = readableFormat(file);
+  OpenImage image{openRegularFile(file), nullptr, nullptr, format};
+  if (!hasSignature(image.stream.get(), format)) cannotRead(file, "not " + std::string(format.article) + " " + std::string(format.label) + " image");
+  image.proxy = std::make_unique<OIIO::Filesystem::IOFile>(image.stream.get(), OIIO::Filesystem::IOProxy::Read);
+  image.input = OIIO::ImageInput::create(std::string(format.readerName));
+  if (!image.input) cannotRead(file, "no " + std::string(format.label) + " reader (" + oneLine(OIIO::geterror()) + ")");
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);  // alpha as stored: straight colour stays straight
+  OIIO::Filesystem::IOProxy* proxy = image.proxy.get();
+  config.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
+  OIIO::ImageSpec spec;
+  if (!image.input->open(file.string(), spec, config)) {
+    cannotRead(file, "damaged " + std::string(format.label) + " image (" + oneLine(image.input->geterror()) + ")");
+  }
+  checkHeader(file, image.spec());
+  return image;
+}
+
+// Where each of R, G, B and A comes from among the channels read; -1: none (colour 0, alpha 1).
+struct ChannelSources {
+  int count = 0;
+  std::array<int, 4> from{-1, -1, -1, -1};
+};
+
+ChannelSources channelSources(const OIIO::ImageSpec& spec) {
+  ChannelSources map;
+  map.count = std::min(spec.nchannels, 4);
+  const auto index = [&](const char* name) {
+    const int i = spec.channelindex(name);
+    return i < map.count ? i : -1;
+  };
+  const int alpha = spec.alpha_channel >= 0 && spec.alpha_channel < map.count ? spec.alpha_channel : index("A");
+  map.from = {index("R"), index("G"), index("B"), alpha};
+  if (map.from[0] >= 0 || map.from[1] >= 0 || map.from[2] >= 0) return map;
+  if (const int grey = index("Y"); grey >= 0) {
+    map.from = {grey, grey, grey, alpha};
+  } else if (alpha != 0) {  // unnamed channels: grey, grey and alpha, RGB or RGBA by count
+    const int colours = map.count >= 3 ? 3 : 1;
+    map.from = {0, colours == 3 ? 1 : 0, colours == 3 ? 2 : 0, alpha >= 0 ? alpha : (map.count == 2 || map.count == 4 ? map.count - 1 : -1)};
+  }
+  return map;
+}
+
+// Integer samples are read as stored and scaled here, so that 8 bits are exactly value/255.
+OIIO::TypeDesc readType(const OIIO::ImageSpec& spec) {
+  if (spec.format == OIIO::TypeDesc::UINT8 || spec.format == OIIO::TypeDesc::UINT16) return spec.format;
+  return OIIO::TypeDesc::FLOAT;
+}
+
+template <typename Sample>
+void widen(std::byte* pixel, int count, float* out, float fullScale) {
+  std::array<Sample, 4> stored{};
+  std::memcpy(stored.data(), pixel, sizeof(Sample) * static_cast<std::size_t>(count));
+  for (int c = 0; c < count; ++c) out[c] = static_cast<float>(stored[static_cast<std::size_t>(c)]) / fullScale;
+}
+
+// Each pixel's samples were read into the front of its own four floats; turns them into RGBA
+// in place.
+void toRgba(FloatImage& image, const ChannelSources& map, OIIO::TypeDesc type) {
+  auto* bytes = reinterpret_cast<std::byte*>(image.samples().data());
+  const std::size_t pixels = image.samples().size() / FloatImage::kChannels;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    std::byte* pixel = bytes + i * sizeof(float) * FloatImage::kChannels;
+    std::array<float, 4> read{};
+    if (type == OIIO::TypeDesc::UINT8) {
+      widen<std::uint8_t>(pixel, map.count, read.data(), 255.0f);
+    } else if (type == OIIO::TypeDesc::UINT16) {
+      widen<std::uint16_t>(pixel, map.count, read.data(), 65535.0f);
+    } else {
+      std::memcpy(read.data(), pixel, sizeof(float) * static_cast<std::size_t>(map.count));
+    }
+    std::array<float, 4> rgba{0, 0, 0, 1};
+    for (std::size_t c = 0; c < 4; ++c) {
+      if (map.from[c] >= 0) rgba[c] = read[static_cast<std::size_t>(map.from[c])];
+    }
+    std::memcpy(pixel, rgba.data(), sizeof rgba);
+  }
+}
+
+void readPixels(const std::filesystem::path& file, OpenImage& image, const ChannelSources& map, FloatImage& pixels) {
+  const OIIO::TypeDesc type = readType(image.spec());
+  const OIIO::stride_t xStride = sizeof(float) * FloatImage::kChannels;
+  const OIIO::stride_t yStride = xStride * pixels.width();
+  if (!image.input->read_image(0, 0, 0, map.count, type, pixels.samples().data(), xStride, yStride)) {
+    cannotRead(file, "damaged " + std::string(image.format.label) + " image (" + oneLine(image.input->geterror()) + ")");
+  }
+  toRgba(pixels, map, type);
+}
+
+// Runs `read`, turning whatever else a decoder throws into the file's UserError.
+template <typename Read>
+auto guarded(const std::filesystem::path& file, Read read) {
+  try {
+    return read();
+  } catch (const UserError&) {
+    throw;
+  } catch (const std::exception& error) {
+    cannotRead(file, oneLine(error.what()));
+  }
+}
+
+FileImage decodedImage(const std::filesystem::path& file) {
+  OpenImage image = openImage(file);
+  const OIIO::ImageSpec& spec = image.spec();
+  const ChannelSources map = channelSources(spec);
+  const bool straight = map.from[3] >= 0 && spec.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
+  FileImage result{.display = {spec.full_width, spec.full_height},
+                   .left = spec.x - spec.full_x,
+                   .top = spec.y - spec.full_y,
+                   .data = FloatImage({spec.width, spec.height}),
+                   .premultiplied = image.format.premultiplied || !straight};
+  readPixels(file, image, map, result.data);
+  image.input->close();
+  return result;
+}
+
+}  // namespace
+
+FileImage readImage(const std::filesystem::path& file) {
+  return guarded(file, [&] { return decodedImage(file); });
+}
+
+ImageSize readImageSize(const std::filesystem::path& file) {
+  return guarded(file, [&] {
+    const OpenImage image = openImage(file);
+    return ImageSize{image.spec().full_width, image.spec().full_height};
+  });
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "file_image.h"
+#include "float_image.h"
+
+namespace tavrin::cli {
+
+// The display window at another size, each new pixel the area-weighted mean of the pixels it
+// covers (transparent black outside the data window): how a host makes proxy images of its
+// plates.
+FloatImage proxyImage(const FileImage& image, ImageSize size);
+
+}  // namespace tavrin::cli
