@@ -142,7 +142,10 @@ FloatImage FrameRenderer::render(int frame, const FrameInputs& inputs) {
   output->connect(format);
   const OfxStatus status = instance_->plugin().plugin().render(
       instance_->effect(), {.time = static_cast<double>(frame), .renderScale = format.renderScale, .window = format.bounds});
-  if (status != kOfxStatOK) throw PluginFailure("render failed at frame " + frameText(frame) + ": " + statusName(status));
+  if (status != kOfxStatOK) {
+    throw PluginFailure("render failed at frame " + frameText(frame) + ": " +
+                        failureReason(status, instance_->plugin().host().messages(), instance_->effect().handle()));
+  }
   return topDown(output->image(frame));
 }
 

@@ -24,11 +24,14 @@ void requireSuccess(OfxStatus status, std::string_view step, bool defaultAllowed
   throw PluginFailure(std::string(step) + " failed: " + statusName(status));
 }
 
+std::string failureReason(OfxStatus status, const host::Messages& messages, OfxImageEffectHandle effect) {
+  return messages.lastError(effect).value_or(statusName(status));
+}
+
 void requireSuccess(OfxStatus status, std::string_view step, const host::Messages& messages,
                     OfxImageEffectHandle effect) {
   if (status == kOfxStatOK) return;
-  const std::optional<std::string> why = messages.lastError(effect);
-  throw PluginFailure(std::string(step) + " failed: " + why.value_or(statusName(status)));
+  throw PluginFailure(std::string(step) + " failed: " + failureReason(status, messages, effect));
 }
 
 }  // namespace tavrin::cli

@@ -15,8 +15,11 @@ std::string statusName(OfxStatus status);
 // `defaultAllowed`, kOfxStatReplyDefault: the plug-in left the host its default behaviour).
 void requireSuccess(OfxStatus status, std::string_view step, bool defaultAllowed = false);
 
-// The same, saying the plug-in's own message in place of the status name where it posted one
-// on `effect`.
+// Why a call on `effect` failed: the error the plug-in posted on it last, else the status name.
+std::string failureReason(OfxStatus status, const host::Messages& messages, OfxImageEffectHandle effect);
+
+// The same as requireSuccess, saying the plug-in's own message in place of the status name
+// where it posted one on `effect`.
 void requireSuccess(OfxStatus status, std::string_view step, const host::Messages& messages,
                     OfxImageEffectHandle effect);
 
