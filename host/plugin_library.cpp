@@ -30,9 +30,9 @@ std::filesystem::path PluginLibrary::modulePath(const std::filesystem::path& pat
 }
 
 PluginLibrary::PluginLibrary(const std::filesystem::path& path) : path_(modulePath(path)) {
-  // Closing never unmaps the module, as with hosts that keep plug-ins until they exit: a
-  // module with its own copy of the C++ runtime leaves that runtime's allocations behind
-  // when it is unmapped.
+  // Closing never unmaps the module, as with hosts that keep plug-ins until they exit, so that
+  // sessions of one process share the module's state as a host's instances do. Unloading for
+  // real is tested on its own (tests/unload).
   module_.reset(dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
   if (!module_) {
     throw std::runtime_error("cannot open " + path_.string() + ": " + lastError());

@@ -28,6 +28,10 @@ for entry in "${targets[@]}"; do
   dictionary=()
   [ -f "fuzz/$name.dict" ] && dictionary=(-dict="fuzz/$name.dict")
   status=0
+  # Leaks inside system libraries are suppressed; their suppressions match only full stacks.
+  unwind=
+  [ "$name" = plate_reader ] && unwind=fast_unwind_on_malloc=0
+  LSAN_OPTIONS=suppressions=tests/sanitizers/lsan.supp ASAN_OPTIONS=$unwind \
   "build-fuzz/fuzz/$name-fuzzer" "${dictionary[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len="${entry##*:}" -print_final_stats=1 -artifact_prefix="$run/findings/" \
     "$run/corpus" "fuzz/corpus/$name" "fuzz/regressions/$name" >"$run/log" 2>&1 &
