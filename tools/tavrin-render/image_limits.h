@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "float_image.h"
 
@@ -17,6 +19,13 @@ inline std::int64_t pixelCount(ImageSize size) { return std::int64_t{size.width}
 inline bool withinImageLimits(ImageSize size) {
   return size.width >= 1 && size.height >= 1 && size.width <= kMaxImageSide && size.height <= kMaxImageSide &&
          pixelCount(size) <= kMaxImagePixels;
+}
+
+// "<which> window WxH is too large (at most … pixels a side and … in all)".
+inline std::string windowTooLarge(std::string_view which, std::int64_t width, std::int64_t height) {
+  return std::string(which) + " window " + std::to_string(width) + "x" + std::to_string(height) +
+         " is too large (at most " + std::to_string(kMaxImageSide) + " pixels a side and " +
+         std::to_string(kMaxImagePixels) + " in all)";
 }
 
 }  // namespace tavrin::cli

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "exr_header.h"
 #include "file_format.h"
 #include "image_files.h"
 #include "image_limits.h"
@@ -57,13 +58,8 @@ struct OpenImage {
   const OIIO::ImageSpec& spec() const { return input->spec(); }
 };
 
-std::string windowText(std::string_view which, std::int64_t width, std::int64_t height) {
-  return std::string(which) + " window " + std::to_string(width) + "x" + std::to_string(height) + " is too large (at most " +
-         std::to_string(kMaxImageSide) + " pixels a side and " + std::to_string(kMaxImagePixels) + " in all)";
-}
-
 void checkWindow(const std::filesystem::path& file, std::string_view which, int width, int height) {
-  if (!withinImageLimits({width, height})) cannotRead(file, windowText(which, width, height));
+  if (!withinImageLimits({width, height})) cannotRead(file, windowTooLarge(which, width, height));
 }
 
 void checkHeader(const std::filesystem::path& file, const OIIO::ImageSpec& spec) {
@@ -83,6 +79,9 @@ OpenImage openImage(const std::filesystem::path& file) {
   const FileFormat format = readableFormat(file);
   OpenImage image{openRegularFile(file), nullptr, nullptr, format};
   if (!hasSignature(image.stream.get(), format)) cannotRead(file, "not " + std::string(format.article) + " " + std::string(format.label) + " image");
+  if (format.readerName == std::string_view("openexr")) {
+    if (const std::optional<std::string> problem = exrHeaderProblem(image.stream.get())) cannotRead(file, *problem);
+  }
   image.proxy = std::make_unique<OIIO::Filesystem::IOFile>(image.stream.get(), OIIO::Filesystem::IOProxy::Read);
   image.input = OIIO::ImageInput::create(std::string(format.readerName));
   if (!image.input) cannotRead(file, "no " + std::string(format.label) + " reader (" + oneLine(OIIO::geterror()) + ")");

@@ -1,0 +1,84 @@
+#include "exr_header.h"
+
+#include <OpenEXR/openexr.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "image_limits.h"
+
+namespace tavrin::cli {
+namespace {
+
+struct FinishContext {
+  void operator()(exr_context_t context) const noexcept { exr_finish(&context); }
+};
+using Context = std::unique_ptr<std::remove_pointer_t<exr_context_t>, FinishContext>;
+
+// Reads at an offset without moving the stream's own position.
+int64_t readAt(exr_const_context_t, void* userData, void* buffer, uint64_t size, uint64_t offset,
+               exr_stream_error_func_ptr_t) {
+  const int descriptor = fileno(static_cast<std::FILE*>(userData));
+  return pread(descriptor, buffer, size, static_cast<off_t>(offset));
+}
+
+int64_t fileSize(exr_const_context_t, void* userData) {
+  struct stat status {};
+  if (fstat(fileno(static_cast<std::FILE*>(userData)), &status) != 0) return -1;
+  return status.st_size;
+}
+
+std::optional<std::string> windowProblem(const char* which, const exr_attr_box2i_t& box) {
+  const std::int64_t width = std::int64_t{box.max.x} - box.min.x + 1;
+  const std::int64_t height = std::int64_t{box.max.y} - box.min.y + 1;
+  const bool fits = width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+                    width * height <= kMaxImagePixels;
+  if (fits) return std::nullopt;
+  return windowTooLarge(which, width, height);
+}
+
+std::optional<std::string> partProblem(exr_const_context_t context, int part) {
+  exr_attr_box2i_t data{};
+  exr_attr_box2i_t display{};
+  if (exr_get_data_window(context, part, &data) != EXR_ERR_SUCCESS ||
+      exr_get_display_window(context, part, &display) != EXR_ERR_SUCCESS) {
+    return "damaged EXR image (a part without its windows)";
+  }
+  if (std::optional<std::string> problem = windowProblem("data", data)) return problem;
+  if (std::optional<std::string> problem = windowProblem("display", display)) return problem;
+  std::uint64_t chunkBytes = 0;
+  if (exr_get_chunk_unpacked_size(context, part, &chunkBytes) == EXR_ERR_SUCCESS &&
+      chunkBytes > kMaxExrChunkBytes) {
+    return "its blocks of pixels unpack to " + std::to_string(chunkBytes) + " bytes each (at most " +
+           std::to_string(kMaxExrChunkBytes) + ")";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> exrHeaderProblem(std::FILE* stream) {
+  exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+  init.user_data = stream;
+  init.read_fn = readAt;
+  init.size_fn = fileSize;
+  init.max_tile_width = kMaxExrTileSide;
+  init.max_tile_height = kMaxExrTileSide;
+  init.flags = EXR_CONTEXT_FLAG_SILENT_HEADER_PARSE;
+  exr_context_t raw = nullptr;
+  const exr_result_t started = exr_start_read(&raw, "plate", &init);
+  const Context context(raw);
+  if (started != EXR_ERR_SUCCESS) {
+    return std::string("damaged EXR image (") + exr_get_default_error_message(started) + ")";
+  }
+  int parts = 0;
+  if (exr_get_count(context.get(), &parts) != EXR_ERR_SUCCESS) return "damaged EXR image (no parts)";
+  for (int part = 0; part < parts; ++part) {
+    if (std::optional<std::string> problem = partProblem(context.get(), part)) return problem;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tavrin::cli

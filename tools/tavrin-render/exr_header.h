@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace tavrin::cli {
+
+// Reads the headers of every part of the EXR file open in `stream` with OpenEXR's core library,
+// which parses them without allocating any image buffers, and says what makes the file too
+// large to open: a data or display window beyond the image limits, a tile beyond
+// kMaxExrTileSide, a chunk that unpacks to more than kMaxExrChunkBytes, or headers that do not
+// parse ("damaged EXR image (…)"). Nothing when every header is within the limits. The stream's
+// position is left as it was.
+std::optional<std::string> exrHeaderProblem(std::FILE* stream);
+
+inline constexpr int kMaxExrTileSide = 8192;
+inline constexpr unsigned long long kMaxExrChunkBytes = 1ULL << 30;
+
+}  // namespace tavrin::cli
