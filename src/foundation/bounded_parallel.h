@@ -1,56 +1,16 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <type_traits>
-#include <utility>
 
 #include "foundation/loop_context.h"
 #include "foundation/slot_pool.h"
+#include "foundation/workers.h"
 
 namespace foundation {
 
 namespace bounded_parallel_detail {
-
-// How long the caller waits for workers between two polls.
-inline constexpr std::chrono::milliseconds waitSlice{2};
-
-// Workers that have stopped, counted under a mutex the caller waits on.
-class Finished {
- public:
-  void arrive() {
-    const std::lock_guard lock(mutex_);
-    ++finished_;
-    signal_.notify_all();
-  }
-
-  // True once `started` workers have arrived; false when a slice ends before that.
-  bool awaitSlice(std::uint32_t started) {
-    std::unique_lock lock(mutex_);
-    const auto deadline = std::chrono::steady_clock::now() + waitSlice;
-    return signal_.wait_until(lock, deadline, [&] { return finished_ >= started; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable signal_;
-  std::uint32_t finished_ = 0;
-};
-
-// The seam through which the parallel form starts its workers.
-struct StartThread {
-  template <class Work>
-  std::jthread operator()(Work&& work) const {
-    return std::jthread(std::forward<Work>(work));
-  }
-};
 
 template <class Body, class Poll>
 bool pollOrFail(Context<Body>& context, Poll& poll) noexcept {
@@ -106,41 +66,23 @@ void workAndPoll(Context<Body>& context, Poll& poll, std::uint64_t participants)
   pollUpTo(budget);
 }
 
-// Starts up to `wanted` workers and returns how many run. A thread the system refuses
-// (no memory, no thread left under the process's limits) only leaves the loop with fewer
-// participants; any other failure to start one fails the loop.
-template <class Body, class Start>
-std::uint32_t startWorkers(Context<Body>& context, Finished& finished,
-                           std::array<std::jthread, maxWorkers>& threads, std::uint32_t wanted,
-                           Start& start) {
-  std::uint32_t started = 0;
-  for (; started < std::min(wanted, maxWorkers); ++started) {
-    try {
-      threads[started] = start([&context, &finished] {
-        work(context);
-        finished.arrive();
-      });
-    } catch (const std::system_error&) {
-      break;
-    } catch (const std::bad_alloc&) {
-      break;
-    } catch (...) {
-      context.fail();
-      break;
-    }
-  }
-  return started;
+// A worker's share of a loop.
+template <class Body>
+void workOn(void* context) noexcept {
+  work(*static_cast<Context<Body>*>(context));
 }
 
-// The caller and one extra thread per held slot; slots whose thread cannot start go back to
-// the pool at once, and with no thread at all the caller runs the loop alone. Polls while
-// workers run are recorded like a body's exception and rethrown after the join; only the
-// last poll propagates directly.
+// The caller and one borrowed worker per held slot; slots no worker took go back to the pool
+// at once, and with no worker at all the caller runs the loop alone. Polls while workers run
+// are recorded like a body's exception and rethrown once every worker has left the loop;
+// only the last poll propagates directly.
 template <class Body, class Poll, class Start>
-void runParallel(Context<Body>& context, Poll& poll, Slots& slots, Start& start) {
+void runParallel(Context<Body>& context, Poll& poll, Slots& slots, Workers& workers,
+                 Start& start) {
   Finished finished;
-  std::array<std::jthread, maxWorkers> threads;
-  const std::uint32_t started = startWorkers(context, finished, threads, slots.held(), start);
+  const Lent lent = workers.lend(Task{&workOn<Body>, &context, &finished}, slots.held(), start);
+  if (lent.error) context.record(lent.error);
+  const std::uint32_t started = lent.workers;
   slots.giveBack(slots.held() - started);
   if (started == 0 && !context.hasFailed()) {
     runSingleThreaded(context, poll);
@@ -150,7 +92,6 @@ void runParallel(Context<Body>& context, Poll& poll, Slots& slots, Start& start)
   while (!finished.awaitSlice(started)) {
     if (!context.hasFailed()) pollOrFail(context, poll);
   }
-  for (std::uint32_t i = 0; i < started; ++i) threads[i].join();
   context.rethrowError();
   poll();
 }
@@ -158,7 +99,8 @@ void runParallel(Context<Body>& context, Poll& poll, Slots& slots, Start& start)
 }  // namespace bounded_parallel_detail
 
 // Runs body(i) for i in [0, count) in chunks of `grain` consecutive items on the calling
-// thread and on as many extra threads as the process-wide pool lends (at most 15).
+// thread and on as many of the process's parked workers as the pool of slots lends (at most
+// 15 busy at once, process-wide).
 // poll() runs only on the calling thread and cancels the loop by throwing; the first
 // exception of poll or body reaches the caller once every worker has stopped.
 template <class Poll, class Body>
@@ -174,7 +116,7 @@ void boundedParallel(std::uint64_t count, std::uint64_t grain, Poll&& poll, Body
     detail::runSingleThreaded(context, poll);
   } else {
     detail::StartThread start;
-    detail::runParallel(context, poll, slots, start);
+    detail::runParallel(context, poll, slots, detail::workers(), start);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace foundation::bounded_parallel_detail {
 
@@ -51,9 +52,11 @@ struct Context {
   }
 
   // Records the exception being handled unless one is already recorded; later ones are dropped.
-  void fail() noexcept {
+  void fail() noexcept { record(std::current_exception()); }
+
+  void record(std::exception_ptr exception) noexcept {
     const std::lock_guard lock(mutex);
-    if (!error) error = std::current_exception();
+    if (!error) error = std::move(exception);
     failed.store(true, std::memory_order_release);
   }
 

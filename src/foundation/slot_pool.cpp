@@ -1,15 +1,13 @@
 #include "foundation/slot_pool.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "foundation/processors.h"
 
 namespace foundation::bounded_parallel_detail {
 
 std::atomic<std::uint32_t>& available() {
-  static std::atomic<std::uint32_t> slots{[] {
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors == 0 ? 0U : std::min<std::uint32_t>(processors - 1, maxWorkers);
-  }()};
+  static std::atomic<std::uint32_t> slots{slotsFor(usableProcessors())};
   return slots;
 }
 

@@ -8,8 +8,8 @@ namespace foundation::bounded_parallel_detail {
 // Extra threads one loop may run beside its caller; the pool never holds more.
 inline constexpr std::uint32_t maxWorkers = 15;
 
-// The process-wide count of extra threads that may still be started, initially
-// min(logical processors - 1, 15). Changed only by compare-and-swap and atomic add.
+// The process-wide count of extra threads that may still be busy, initially
+// min(usable processors - 1, 15). Changed only by compare-and-swap and atomic add.
 std::atomic<std::uint32_t>& available();
 
 // A scoped claim of up to `wanted` slots from the pool, returned on destruction.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "foundation/workers.h"
 #include "ofx/actions.h"
 #include "ofx/errors.h"
 #include "ofx/failure_notice.h"
@@ -75,6 +76,9 @@ OfxStatus entry(const char* action, const void* handle, OfxPropertySetHandle inA
     return loadSuites();
   }
   if (name == kOfxActionUnload) {
+    // Every instance is gone: no loop runs, and the parked workers are joined. They are
+    // joined again, if a later load started them, when the module itself is unloaded.
+    foundation::shutdownWorkers();
     return kOfxStatOK;
   }
   if (!suitesLoaded()) {

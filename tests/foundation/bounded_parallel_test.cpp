@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 using test::Marker;
 using test::poolNow;
 using test::PoolOverride;
+using test::RefusingStart;
 using test::waitUntil;
 
 // Counts an item as ended however it leaves the body.
@@ -279,20 +280,6 @@ TEST(BoundedParallel, EveryItemRunsExactlyOnce) {
   }
 }
 
-// Starts threads until `startable` run, then throws `refusal` for every further one.
-struct RefusingStart {
-  int startable;
-  std::exception_ptr refusal;
-  int starts = 0;
-
-  template <class Work>
-  std::jthread operator()(Work&& work) {
-    if (starts == startable) std::rethrow_exception(refusal);
-    ++starts;
-    return std::jthread(std::forward<Work>(work));
-  }
-};
-
 struct RefusedStartCase {
   const char* name;
   std::exception_ptr refusal;
@@ -336,9 +323,10 @@ TEST(BoundedParallel, AWorkerThatCannotStartLeavesTheLoopToTheOthers) {
     auto poll = [&] { poolAtPolls.push_back(poolNow()); };
     bounded_parallel_detail::Context context(body, count, 4);
     {
+      bounded_parallel_detail::Workers workers;
       bounded_parallel_detail::Slots slots(4);
       RefusingStart start{c.startable, c.refusal};
-      bounded_parallel_detail::runParallel(context, poll, slots, start);
+      bounded_parallel_detail::runParallel(context, poll, slots, workers, start);
       EXPECT_EQ(slots.held(), static_cast<std::uint32_t>(c.startable));
     }
     EXPECT_EQ(seen.size(), participants);
@@ -365,11 +353,12 @@ TEST(BoundedParallel, AnUnexpectedFailureToStartAWorkerFailsTheLoop) {
     };
     const PoolOverride pool(4);
     bounded_parallel_detail::Context context(body, 400, 4);
+    bounded_parallel_detail::Workers workers;
     bounded_parallel_detail::Slots slots(4);
     RefusingStart start{startable, std::make_exception_ptr(Marker{3})};
     auto poll = [&] { ++polls; };
     try {
-      bounded_parallel_detail::runParallel(context, poll, slots, start);
+      bounded_parallel_detail::runParallel(context, poll, slots, workers, start);
       ADD_FAILURE() << "no exception";
     } catch (const Marker& marker) {
       EXPECT_EQ(marker.id, 3);

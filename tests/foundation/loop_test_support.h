@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <thread>
+#include <utility>
 
 #include "foundation/slot_pool.h"
 
@@ -34,6 +36,20 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
   }
   return true;
 }
+
+// The workers' thread-start seam: starts threads until `startable` run, then throws `refusal` for every further one.
+struct RefusingStart {
+  int startable;
+  std::exception_ptr refusal;
+  int starts = 0;
+
+  template <class Work>
+  std::jthread operator()(Work&& work) {
+    if (starts == startable) std::rethrow_exception(refusal);
+    ++starts;
+    return std::jthread(std::forward<Work>(work));
+  }
+};
 
 // An exception type whose identity survives the trip through the loop.
 struct Marker {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/processors.h"
 #include "loop_test_support.h"
 
 namespace foundation::bounded_parallel_detail {
@@ -15,8 +16,8 @@ namespace {
 using test::poolNow;
 using test::PoolOverride;
 
-TEST(SlotPool, StartsAtOneLessThanTheProcessorsAndAtMostFifteen) {
-  const unsigned processors = std::thread::hardware_concurrency();
+TEST(SlotPool, StartsAtOneLessThanTheUsableProcessorsAndAtMostFifteen) {
+  const unsigned processors = usableProcessors();
   const std::uint32_t expected = processors == 0 ? 0 : std::min(processors - 1, 15U);
   EXPECT_EQ(available().load(), expected);
 }
