@@ -22,18 +22,19 @@ std::set<std::string> processThreads() {
   return threads;
 }
 
+// Other copies of the module that tests load keep workers of their own; only the ones this
+// module starts between two unloads are counted.
 TEST(WorkerThreads, RendersOfAnotherInstanceReuseThemAndUnloadJoinsThem) {
+  const RenderScene first;
+  first.set("softness", 3);  // three parallel passes per band
+  ASSERT_EQ(first.plugin().unload(), kOfxStatOK);
   const std::set<std::string> before = processThreads();
-  std::set<std::string> afterFirst;
-  {
-    const RenderScene first;
-    first.set("softness", 3);  // three parallel passes per band
-    ASSERT_EQ(first.render(0), kOfxStatOK);
-    afterFirst = processThreads();
-    // The host's thread and at most fifteen workers.
-    EXPECT_GT(afterFirst.size(), 1U);
-    EXPECT_LE(afterFirst.size(), before.size() + 15);
 
+  ASSERT_EQ(first.render(0), kOfxStatOK);
+  const std::set<std::string> afterFirst = processThreads();
+  EXPECT_GT(afterFirst.size(), before.size());
+  EXPECT_LE(afterFirst.size(), before.size() + 15);
+  {
     const RenderScene second;
     second.set("softness", 3);
     second.set("rotationSpeed", 30);
@@ -41,15 +42,13 @@ TEST(WorkerThreads, RendersOfAnotherInstanceReuseThemAndUnloadJoinsThem) {
       ASSERT_EQ(second.render(time), kOfxStatOK);
       EXPECT_EQ(processThreads(), afterFirst) << "time " << time;
     }
-    ASSERT_EQ(first.plugin().unload(), kOfxStatOK);
   }
-  // Only the host's thread is left.
-  EXPECT_EQ(processThreads().size(), 1U);
+  ASSERT_EQ(first.plugin().unload(), kOfxStatOK);
+  EXPECT_EQ(processThreads(), before);
 
   // The next render starts them again.
-  const RenderScene again;
-  EXPECT_EQ(again.render(0), kOfxStatOK);
-  EXPECT_GT(processThreads().size(), 1U);
+  EXPECT_EQ(first.render(1), kOfxStatOK);
+  EXPECT_GT(processThreads().size(), before.size());
 }
 
 }  // namespace
