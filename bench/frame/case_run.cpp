@@ -36,7 +36,8 @@ void check(OfxStatus status, const std::string& what) {
 host::Rgba plate(int x, int y, int height) {
   const float up = static_cast<float>(y) / static_cast<float>(height);
   const float sky = 0.02f + 0.06f * (1 - up);
-  std::uint32_t hash = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+  std::uint32_t hash =
+      static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
   hash ^= hash >> 13;
   hash *= 0x5bd1e995u;
   hash ^= hash >> 15;
@@ -104,9 +105,8 @@ CaseResult runCase(const Case& c, const std::filesystem::path& bundle, const Run
   {
     const ThreadWatch watch;
     double spent = 0;
-    while (times.empty() ||
-           (static_cast<int>(times.size()) < budget.maxRuns &&
-            spent + times.back() <= budget.seconds * 1000)) {
+    while (times.empty() || (static_cast<int>(times.size()) < budget.maxRuns &&
+                             spent + times.back() <= budget.seconds * 1000)) {
       const auto start = Clock::now();
       check(plugin.render(instance, {0, {1, 1}, {0, 0, c.width, c.height}, kOfxImageFieldNone}),
             "render");

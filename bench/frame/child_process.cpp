@@ -76,8 +76,8 @@ Finished runProgram(const std::string& program, const std::vector<std::string>& 
   posix_spawn_file_actions_addclose(&spawn.actions, output.ends[0]);
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
-  if (const int failed = posix_spawn(&child, program.c_str(), &spawn.actions, nullptr,
-                                     argv.data(), environ);
+  if (const int failed =
+          posix_spawn(&child, program.c_str(), &spawn.actions, nullptr, argv.data(), environ);
       failed != 0) {
     throw std::runtime_error("cannot start " + program + ": " + std::strerror(failed));
   }

@@ -17,8 +17,8 @@ constexpr int copies = 7;
 // An anonymous mapping: its pages come from the kernel on first write.
 struct Mapping {
   explicit Mapping(std::size_t size)
-      : bytes(size), data(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                               -1, 0)) {
+      : bytes(size),
+        data(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
     if (data == MAP_FAILED) {
       throw std::runtime_error("cannot map " + std::to_string(size) + " bytes for the copy");
     }
@@ -34,7 +34,8 @@ struct Mapping {
 double millisecondsOf(void* to, const void* from, std::size_t bytes) {
   const auto start = std::chrono::steady_clock::now();
   std::memcpy(to, from, bytes);
-  const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double, std::milli> elapsed =
+      std::chrono::steady_clock::now() - start;
   // Keep the copy observable.
   asm volatile("" : : "r"(to) : "memory");
   return elapsed.count();

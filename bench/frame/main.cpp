@@ -59,8 +59,8 @@ std::vector<Case> plannedCases() {
 // One processor is many times slower, so the one-processor run is made only at Standard sampling:
 // at 1080p for every scene, at UHD for the generated sky and the preserved plate sky.
 bool measuredOnOneCpu(const Case& c) {
-  return c.quality == 1 &&
-         (c.height == 1080 || (c.height == 2160 && (c.scene == Scene::sky || c.scene == Scene::preserve)));
+  return c.quality == 1 && (c.height == 1080 || (c.height == 2160 && (c.scene == Scene::sky ||
+                                                                      c.scene == Scene::preserve)));
 }
 
 std::optional<CaseResult> runChild(const std::string& self, const Case& c, bool oneCpu,
@@ -93,23 +93,22 @@ void printHead() {
 
 void printRow(const Case& c, const CaseResult& all, const std::optional<CaseResult>& one,
               const CopyFloor& copy, const std::optional<double>& at1080) {
-  std::printf("| %s | %s | %s | %s | %s (%d) | %s / %s | %s | %s | %s | %s | %d / %s | %s | %s | %s |\n",
-              sizeName(c), sceneName(c.scene), qualityName(c.quality), fixed(c.softness, 2).c_str(),
-              fixed(all.renderMs, 1).c_str(), all.runs, fixed(copy.warmMs, 1).c_str(),
-              fixed(copy.freshMs, 1).c_str(), fixed(all.renderMs / copy.warmMs, 0).c_str(),
-              one ? fixed(one->renderMs, 0).c_str() : "—",
-              one ? fixed(one->renderMs / all.renderMs, 2).c_str() : "—",
-              at1080 ? fixed(all.renderMs / *at1080, 2).c_str() : "—", all.threads,
-              one ? std::to_string(one->threads).c_str() : "—",
-              fixed(all.firstInstanceMs, 0).c_str(), fixed(all.peakMiB, 0).c_str(),
-              all.workingMiB >= 0 ? fixed(all.workingMiB, 0).c_str() : "?");
+  std::printf(
+      "| %s | %s | %s | %s | %s (%d) | %s / %s | %s | %s | %s | %s | %d / %s | %s | %s | %s |\n",
+      sizeName(c), sceneName(c.scene), qualityName(c.quality), fixed(c.softness, 2).c_str(),
+      fixed(all.renderMs, 1).c_str(), all.runs, fixed(copy.warmMs, 1).c_str(),
+      fixed(copy.freshMs, 1).c_str(), fixed(all.renderMs / copy.warmMs, 0).c_str(),
+      one ? fixed(one->renderMs, 0).c_str() : "—",
+      one ? fixed(one->renderMs / all.renderMs, 2).c_str() : "—",
+      at1080 ? fixed(all.renderMs / *at1080, 2).c_str() : "—", all.threads,
+      one ? std::to_string(one->threads).c_str() : "—", fixed(all.firstInstanceMs, 0).c_str(),
+      fixed(all.peakMiB, 0).c_str(), all.workingMiB >= 0 ? fixed(all.workingMiB, 0).c_str() : "?");
   std::fflush(stdout);
 }
 
 // A temporary folder for tavrin-render's files, removed with everything in it.
 struct ScratchFolder {
-  ScratchFolder()
-      : path(fs::temp_directory_path() / ("tavrin-bench-" + std::to_string(getpid()))) {
+  ScratchFolder() : path(fs::temp_directory_path() / ("tavrin-bench-" + std::to_string(getpid()))) {
     fs::create_directories(path);
   }
   ~ScratchFolder() {
@@ -127,7 +126,12 @@ struct ScratchFolder {
 std::optional<double> toolSeconds(const fs::path& tool, const std::string& frames,
                                   const std::vector<std::string>& extra) {
   const ScratchFolder folder;
-  std::vector<std::string> arguments{"--quiet", "--size", "3840x2160", "--frames", frames, "-o",
+  std::vector<std::string> arguments{"--quiet",
+                                     "--size",
+                                     "3840x2160",
+                                     "--frames",
+                                     frames,
+                                     "-o",
                                      (folder.path / "frame.####.exr").string()};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   const Finished finished = runProgram(tool.string(), arguments);
@@ -151,8 +155,9 @@ void timeTool(const fs::path& tool, const std::vector<std::string>& extra, const
   std::printf("tavrin-render, one UHD EXR, whole process, %s: %.2f s (median of 3)\n", label, one);
   if (sequence) {
     if (const std::optional<double> four = toolSeconds(tool, "1-4", extra)) {
-      std::printf("tavrin-render, UHD EXR sequence, %s: %.0f ms per further frame (4 frames %.2f s)\n",
-                  label, (*four - one) / 3 * 1000, *four);
+      std::printf(
+          "tavrin-render, UHD EXR sequence, %s: %.0f ms per further frame (4 frames %.2f s)\n",
+          label, (*four - one) / 3 * 1000, *four);
     }
   }
 }
@@ -167,7 +172,8 @@ int table(const std::string& self) {
   bool failed = false;
   for (const Case& c : plannedCases()) {
     if (!copies.contains(c.height)) {
-      copies[c.height] = measureCopy(static_cast<std::size_t>(c.width) * c.height * 4 * sizeof(float));
+      copies[c.height] =
+          measureCopy(static_cast<std::size_t>(c.width) * c.height * 4 * sizeof(float));
     }
     const std::optional<CaseResult> all = runChild(self, c, false, allBudget);
     if (!all) {
@@ -190,7 +196,8 @@ int table(const std::string& self) {
     printRow(c, *all, one, copies[c.height], base);
   }
   std::printf(
-      "\nrender ms: the render action for the whole frame, the median of its runs, all processors.\n"
+      "\nrender ms: the render action for the whole frame, the median of its runs, all "
+      "processors.\n"
       "copy ms: one thread's memcpy of a frame of the same size (float RGBA) into written pages / "
       "into fresh ones.\n"
       "1 CPU ms: the same render in a process under a one-processor affinity mask; speed-up is it "
