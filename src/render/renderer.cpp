@@ -145,8 +145,8 @@ double eclipseGlowFactor(const Settings& s) {
 // Where the glow, flat within 0.75 Moon radii of its centre and falling off exponentially
 // beyond, drops below `threshold`: nowhere without a threshold, everywhere when it is never
 // brighter.
-double glowReach(const Settings& s, double litFraction, double eclipseGlowFactor,
-                 double exposure, double threshold) {
+double glowReach(const Settings& s, double litFraction, double eclipseGlowFactor, double exposure,
+                 double threshold) {
   if (!(threshold > 0)) return std::numeric_limits<double>::infinity();
   const double level = s.halo * 0.08 * litFraction * eclipseGlowFactor * exposure;
   if (!(level > threshold)) return -std::numeric_limits<double>::infinity();
@@ -194,8 +194,8 @@ Renderer::Renderer(Settings controls, Frame placement, std::shared_ptr<const Ass
       earthshineLevel(setup::earthshineLevel(settings, phaseAngle)),
       litFraction(setup::litFraction(phaseAngle)),
       eclipseGlowFactor(setup::eclipseGlowFactor(settings)),
-      glowReach(setup::glowReach(settings, litFraction, eclipseGlowFactor, exposure,
-                                 glowThreshold)),
+      glowReach(
+          setup::glowReach(settings, litFraction, eclipseGlowFactor, exposure, glowThreshold)),
       skyWarmthGain(setup::skyWarmthGain(settings)),
       warmthGain(setup::warmthGain(settings)),
       tintGain(setup::tintGain(settings)) {}

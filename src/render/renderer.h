@@ -86,7 +86,7 @@ class Renderer {
   const double earthshineLevel;
   const double litFraction;        // illuminated fraction of the disc
   const double eclipseGlowFactor;  // dimming of the glow during a lunar eclipse
-  const double glowReach;  // Moon radii from the glow's centre beyond which the glow is 0
+  const double glowReach;          // Moon radii from the glow's centre beyond which the glow is 0
   const V skyWarmthGain;
   const V warmthGain;
   const V tintGain;

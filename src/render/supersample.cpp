@@ -113,7 +113,9 @@ struct SampledRect {
     const auto fillSky = [&](std::int32_t begin, std::int32_t end) {
       if (begin == end) return;
       if (renderer.skyVariesAlongRows()) {
-        for (std::int32_t column = begin; column < end; ++column) line[column] = mean(column, skyOnly);
+        for (std::int32_t column = begin; column < end; ++column) {
+          line[column] = mean(column, skyOnly);
+        }
       } else {
         std::fill(line + begin, line + end, mean(begin, skyOnly));
       }

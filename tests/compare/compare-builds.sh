@@ -10,9 +10,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tool=$1 reference=$2 new=$3 work=$4 size=${5:-640x360}
 mkdir -p "$work"
-[ -f "$work/reference/plate.exr" ] || "$here/render-set.sh" "$tool" "$reference" "$work/reference" "$size"
+[ -f "$work/reference/plate.exr" ] ||
+  "$here/render-set.sh" "$tool" "$reference" "$work/reference" "$size"
 rm -rf "$work/new"
 "$here/render-set.sh" "$tool" "$new" "$work/new" "$size"
 # shellcheck disable=SC2046
-c++ -std=c++20 -O2 -o "$work/max_difference" "$here/max_difference.cpp" $(pkg-config --cflags --libs OpenEXR)
+c++ -std=c++20 -O2 -o "$work/max_difference" "$here/max_difference.cpp" \
+  $(pkg-config --cflags --libs OpenEXR)
 "$work/max_difference" "$work/reference" "$work/new"

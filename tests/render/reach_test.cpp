@@ -40,8 +40,8 @@ Settings smallMoon() {
 }
 
 Frame frameOf(double scale = 1, double pixelAspect = 1) {
-  return {0, 0, frameWidth / scale * pixelAspect, frameHeight / scale, scale, scale, pixelAspect,
-          0};
+  return {0,           0, frameWidth / scale * pixelAspect, frameHeight / scale, scale, scale,
+          pixelAspect, 0};
 }
 
 struct Rect {
@@ -108,8 +108,10 @@ TEST(Reach, EveryPixelIsBitForBitTheMeanOfFullySampledLattices) {
          s.output = 2;
        },
        frameOf(), whole},
-      {"scaled, wide pixels, padded rectangle", [](Settings& s) { s.quality = 2; },
-       frameOf(0.5, 2), {-7, -5, 60, 55}},
+      {"scaled, wide pixels, padded rectangle",
+       [](Settings& s) { s.quality = 2; },
+       frameOf(0.5, 2),
+       {-7, -5, 60, 55}},
       {"disc across the frame's corner",
        [](Settings& s) {
          s.centerX = -0.01;
