@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "render/choices.h"
 #include "render/clouds.h"
@@ -38,10 +39,15 @@ V spherePoint(const DiscPoint& at) {
   return {at.x * s, at.y * s, std::sqrt(std::max(1.0 - at.r * at.r, 0.0))};
 }
 
+// The glow's centre, shifted toward the lit side, in Moon radii from the disc centre.
+constexpr double glowShift = 0.38;
+
 // Intensity of the scattered light around the Moon: flat within 0.75 Moon radii of a centre
-// shifted toward the lit side, then an exponential fall-off without an outer edge.
+// shifted toward the lit side, then an exponential fall-off, cut to 0 beyond glowReach.
 double glow(const Renderer& r, const DiscPoint& at) {
-  const double h = std::hypot(at.x - 0.38 * r.sunDirection.x, at.y - 0.38 * r.sunDirection.y);
+  const double h =
+      std::hypot(at.x - glowShift * r.sunDirection.x, at.y - glowShift * r.sunDirection.y);
+  if (h > r.glowReach) return 0.0;
   const Settings& s = r.settings;
   return std::exp(-std::max(h - 0.75, 0.0) / (s.haloWidth + 0.05)) * s.halo * 0.08 * r.litFraction *
          r.eclipseGlowFactor * r.exposure;
@@ -75,6 +81,29 @@ V cloudColour(double dl) {
           0.63 * dl + 0.028 * (1.0 - dl)};
 }
 
+// Everything over the celestial layer: the clouds that veil it, the generated sky behind it
+// (hidden by the layer of a solar eclipse), then the opacity.
+Pixel finished(const Renderer& r, Layer layer, bool hidesSky, double x, double y, const V* sky) {
+  const Settings& s = r.settings;
+  const bool cloudy = s.clouds > 0;
+  const double density = cloudy ? cloudDensity(r, x, y) : 0.0;
+  if (cloudy) {
+    const double transmittance = std::exp(-4.0 * density);
+    layer = {transmittance * layer.colour, transmittance * layer.alpha};
+  }
+  if (s.output == choice::generatedSky) {
+    const V ks = sky != nullptr ? *sky : r.background(x, y);
+    const V behind =
+        cloudy ? (1.0 - density) * ks + density * r.gradeSky(cloudColour(r.daylight)) : ks;
+    const double phi = hidesSky ? 1.0 - layer.alpha : 1.0;
+    layer = {layer.colour + phi * behind, 1.0};
+  }
+
+  const double o = s.opacity;
+  return {static_cast<float>(layer.colour.x * o), static_cast<float>(layer.colour.y * o),
+          static_cast<float>(layer.colour.z * o), static_cast<float>(layer.alpha * o)};
+}
+
 }  // namespace
 
 Pixel Renderer::pixel(double x, double y, double footprint, const V* sky) const {
@@ -82,25 +111,29 @@ Pixel Renderer::pixel(double x, double y, double footprint, const V* sky) const 
   const double w = std::max(footprint / discRadius, narrowestEdge);
   const double c = coverage(at.r, w);
   const bool solar = settings.event == choice::solarEclipse;
-  Layer layer =
+  const Layer layer =
       solar ? widened(eclipsedSun(*this, at.x, at.y, w, c)) : litMoon(*this, at, c, footprint);
+  return finished(*this, layer, solar, x, y, sky);
+}
 
-  const bool cloudy = settings.clouds > 0;
-  const double density = cloudy ? cloudDensity(*this, x, y) : 0.0;
-  if (cloudy) {
-    const double transmittance = std::exp(-4.0 * density);
-    layer = {transmittance * layer.colour, transmittance * layer.alpha};
-  }
-  if (settings.output == choice::generatedSky) {
-    const V ks = sky != nullptr ? *sky : background(x, y);
-    const V behind = cloudy ? (1.0 - density) * ks + density * gradeSky(cloudColour(daylight)) : ks;
-    const double phi = solar ? 1.0 - layer.alpha : 1.0;  // the eclipse layer hides the sky
-    layer = {layer.colour + phi * behind, 1.0};
-  }
+// An empty layer, veiled or not, stays empty: only the generated sky needs the clouds.
+Pixel Renderer::skyPixel(double x, double y, const V* sky) const {
+  if (settings.output != choice::generatedSky) return {};
+  return finished(*this, Layer{}, false, x, y, sky);
+}
 
-  const double o = settings.opacity;
-  return {static_cast<float>(layer.colour.x * o), static_cast<float>(layer.colour.y * o),
-          static_cast<float>(layer.colour.z * o), static_cast<float>(layer.alpha * o)};
+bool Renderer::skyVariesAlongRows() const {
+  return settings.output == choice::generatedSky && settings.clouds > 0;
+}
+
+// Coverage is 0 from 1 + w/2 Moon radii out, the glow beyond glowReach from its centre. The
+// margin covers the rounding of the samples' distances.
+double Renderer::reach(double footprint) const {
+  if (settings.event == choice::solarEclipse) return std::numeric_limits<double>::infinity();
+  const double w = std::max(footprint / discRadius, narrowestEdge);
+  const double shift = glowShift * std::hypot(sunDirection.x, sunDirection.y);
+  const double radii = std::max(1.0 + w / 2.0, shift + glowReach);
+  return radii * discRadius * (1.0 + 1e-9) + 1e-9 * (std::fabs(discX) + std::fabs(discY));
 }
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -141,6 +142,17 @@ double eclipseGlowFactor(const Settings& s) {
   return 0.06 + 0.94 * smoothstep(x);
 }
 
+// Where the glow, flat within 0.75 Moon radii of its centre and falling off exponentially
+// beyond, drops below `threshold`: nowhere without a threshold, everywhere when it is never
+// brighter.
+double glowReach(const Settings& s, double litFraction, double eclipseGlowFactor, double exposure,
+                 double threshold) {
+  if (!(threshold > 0)) return std::numeric_limits<double>::infinity();
+  const double level = s.halo * 0.08 * litFraction * eclipseGlowFactor * exposure;
+  if (!(level > threshold)) return -std::numeric_limits<double>::infinity();
+  return 0.75 + (s.haloWidth + 0.05) * std::log(level / threshold);
+}
+
 V warmthGain(const Settings& s) {
   const double w = s.warmth;
   return {std::exp(0.22 * w), std::exp(-0.025 * w), std::exp(-0.36 * w)};
@@ -155,7 +167,8 @@ V tintGain(const Settings& s) {
 }  // namespace
 }  // namespace setup
 
-Renderer::Renderer(Settings controls, Frame placement, std::shared_ptr<const Assets> maps)
+Renderer::Renderer(Settings controls, Frame placement, std::shared_ptr<const Assets> maps,
+                   double glowThreshold)
     : settings(setup::animated(std::move(controls), placement, maps.get())),
       frame(placement),
       assets(std::move(maps)),
@@ -181,6 +194,8 @@ Renderer::Renderer(Settings controls, Frame placement, std::shared_ptr<const Ass
       earthshineLevel(setup::earthshineLevel(settings, phaseAngle)),
       litFraction(setup::litFraction(phaseAngle)),
       eclipseGlowFactor(setup::eclipseGlowFactor(settings)),
+      glowReach(
+          setup::glowReach(settings, litFraction, eclipseGlowFactor, exposure, glowThreshold)),
       skyWarmthGain(setup::skyWarmthGain(settings)),
       warmthGain(setup::warmthGain(settings)),
       tintGain(setup::tintGain(settings)) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 
 #include "assets/assets.h"
@@ -19,9 +20,19 @@ namespace tavrin {
 // per Moon radius. Angles in `settings` are degrees; every derived angle is radians.
 class Renderer {
  public:
+  // The glow is cut to exactly 0 where it falls below this, so that the sky or the plate
+  // beyond it passes through unchanged. The glow enters a pixel scaled by at most 1 in colour
+  // (extinction, cloud transmittance and opacity are all at most 1) and by 0.3 in alpha, so
+  // the cut changes a layer value by less than 1e-7 and a composite by less than 1e-7 plus
+  // 3e-8 of the plate's colour: within 1e-6 of the uncut glow for plates up to 30 in linear
+  // light, and far below the finest step of any encoded output (about 3e-4 in 8-bit sRGB).
+  static constexpr double visibleGlow = 1e-7;
+
   // Throws std::invalid_argument, first failure first: the message of `validated`,
   // "Missing lunar surface map", "Invalid frame", "Invalid frame geometry".
-  Renderer(Settings controls, Frame placement, std::shared_ptr<const Assets> maps);
+  // glowThreshold 0 keeps the glow uncut everywhere.
+  Renderer(Settings controls, Frame placement, std::shared_ptr<const Assets> maps,
+           double glowThreshold = visibleGlow);
 
   // Light the Moon emits toward the viewer at point p of the visible hemisphere (Moon
   // space, |p| = 1, z ≥ 0), linear Rec.709 RGB, not clamped above. footprint is the
@@ -32,6 +43,17 @@ class Renderer {
   // generated-sky output: the background colour of the sample's row, or null to have it
   // computed here.
   Pixel pixel(double x, double y, double footprint, const V* sky) const;
+
+  // Renderer::pixel for a sample that neither the disc nor its glow reach: the generated sky
+  // (under its clouds), or the transparent layer. Bit for bit what pixel returns there.
+  Pixel skyPixel(double x, double y, const V* sky) const;
+
+  // Canonical distance from the disc centre beyond which every sample of the given footprint
+  // is skyPixel; infinite when the picture has no such edge (the corona of a solar eclipse).
+  double reach(double footprint) const;
+
+  // Whether skyPixel changes along a row: only the clouds of the generated sky do.
+  bool skyVariesAlongRows() const;
 
   // The graded generated sky at canonical (x, y); it depends on y alone.
   V background(double x, double y) const;
@@ -64,6 +86,7 @@ class Renderer {
   const double earthshineLevel;
   const double litFraction;        // illuminated fraction of the disc
   const double eclipseGlowFactor;  // dimming of the glow during a lunar eclipse
+  const double glowReach;          // Moon radii from the glow's centre beyond which the glow is 0
   const V skyWarmthGain;
   const V warmthGain;
   const V tintGain;

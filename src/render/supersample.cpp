@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "foundation/bounded_parallel.h"
@@ -55,24 +56,72 @@ struct SampledRect {
     return sky;
   }
 
+  double canonicalX(std::int32_t column, int subColumn) const {
+    return (lattice.offsets[static_cast<std::size_t>(subColumn)] + x0 + column) * lattice.sx;
+  }
+
+  // The columns [first, last) of the row whose samples the disc or its glow may reach; every
+  // other pixel is the sky alone. Widened by a column on each side against rounding.
+  struct Columns {
+    std::int32_t first;
+    std::int32_t last;
+  };
+  Columns reachedColumns(std::int32_t row) const {
+    const double radius = renderer.reach(lattice.footprint);
+    const double dy =
+        std::clamp(renderer.discY, canonicalY(row, 0), canonicalY(row, lattice.n - 1)) -
+        renderer.discY;
+    if (!(std::fabs(dy) <= radius)) return {0, 0};
+    const double half = std::sqrt(radius * radius - dy * dy);
+    const double lastOffset = lattice.offsets[static_cast<std::size_t>(lattice.n - 1)];
+    const double first = (renderer.discX - half) / lattice.sx - x0 - lastOffset - 1.0;
+    const double last = (renderer.discX + half) / lattice.sx - x0 - lattice.offsets[0] + 2.0;
+    const auto column = [this](double c) {
+      return static_cast<std::int32_t>(std::clamp(c, 0.0, static_cast<double>(width)));
+    };
+    if (std::isnan(first) || std::isnan(last)) return {0, width};
+    return {column(std::floor(first)), column(std::ceil(last))};
+  }
+
+  template <typename Sample>
+  Pixel mean(std::int32_t column, const Sample& sample) const {
+    PixelSum sum;
+    for (int j = 0; j < lattice.n; ++j) {
+      for (int k = 0; k < lattice.n; ++k) sum.add(sample(canonicalX(column, k), j), 1.0);
+    }
+    return sum.scaled(lattice.weight);
+  }
+
   void sampleRow(std::int32_t row) const {
     const bool generatedSky = renderer.settings.output == choice::generatedSky;
     const std::array<V, maxSamplesPerAxis> sky =
         generatedSky ? skyOfSubRows(row) : std::array<V, maxSamplesPerAxis>{};
+    const auto skyOf = [&](int j) {
+      return generatedSky ? &sky[static_cast<std::size_t>(j)] : nullptr;
+    };
+    const auto full = [&](double x, int j) {
+      return renderer.pixel(x, canonicalY(row, j), lattice.footprint, skyOf(j));
+    };
+    const auto skyOnly = [&](double x, int j) {
+      return renderer.skyPixel(x, canonicalY(row, j), skyOf(j));
+    };
     Pixel* const line = out + static_cast<std::ptrdiff_t>(row) * width;
-    for (std::int32_t column = 0; column < width; ++column) {
-      PixelSum sum;
-      for (int j = 0; j < lattice.n; ++j) {
-        const double y = canonicalY(row, j);
-        const V* const skyHere = generatedSky ? &sky[static_cast<std::size_t>(j)] : nullptr;
-        for (int k = 0; k < lattice.n; ++k) {
-          const double x =
-              (lattice.offsets[static_cast<std::size_t>(k)] + x0 + column) * lattice.sx;
-          sum.add(renderer.pixel(x, y, lattice.footprint, skyHere), 1.0);
-        }
-      }
-      line[column] = sum.scaled(lattice.weight);
+    const Columns reached = reachedColumns(row);
+    for (std::int32_t column = reached.first; column < reached.last; ++column) {
+      line[column] = mean(column, full);
     }
+    const auto fillSky = [&](std::int32_t begin, std::int32_t end) {
+      if (begin == end) return;
+      if (renderer.skyVariesAlongRows()) {
+        for (std::int32_t column = begin; column < end; ++column) {
+          line[column] = mean(column, skyOnly);
+        }
+      } else {
+        std::fill(line + begin, line + end, mean(begin, skyOnly));
+      }
+    };
+    fillSky(0, reached.first);
+    fillSky(reached.last, width);
   }
 };
 

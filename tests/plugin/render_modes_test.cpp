@@ -205,6 +205,37 @@ TEST(PassThrough, CopiesThePlateBitForBitWhereTheLayerIsEmpty) {
   EXPECT_EQ(changed, 96 * 54 - empty);
 }
 
+// The glow fades without an edge but is cut where it is too faint to see: a few radii from a
+// small disc the plate comes back bit for bit in every sky integration, and right beside the
+// disc it does not. Empty plate pixels show any trace of glow left in the layer.
+TEST(PassThrough, CopiesThePlateBitForBitBeyondTheGlow) {
+  const RenderScene scene;
+  scene.set("diameter", 0.05);  // 1.35 pixels in radius; the glow reaches about 4 radii
+  scene.set("halo", 0.06);
+  scene.set("haloWidth", 0.25);
+  const auto plate = [](int x, int y) { return x % 2 == 0 ? Rgba{} : oddPlate(x, y); };
+  scene.source().connect(imageFormat(), plate);
+  for (const int integration : {0, 1, 2}) {
+    scene.set("integration", integration);
+    ASSERT_EQ(scene.render(), kOfxStatOK);
+    int beside = 0;
+    int beyond = 0;
+    for (int y = 0; y < 54; ++y) {
+      for (int x = 0; x < 96; ++x) {
+        const bool same = sameBits(scene.frame().pixel(x, y), plate(x, y));
+        if (distanceFromDisc(x, y) > 12) {
+          beyond += !same;
+        } else if (distanceFromDisc(x, y) < 3) {
+          beside += same;
+        }
+      }
+    }
+    EXPECT_EQ(beyond, 0) << "plate pixels changed far from the disc, integration " << integration;
+    EXPECT_EQ(beside, 0) << "plate pixels left untouched beside the disc, integration "
+                       << integration;
+  }
+}
+
 TEST(PassThrough, ZeroOpacityReproducesThePlate) {
   const RenderScene scene;
   scene.set("opacity", 0);
