@@ -16,6 +16,12 @@ FloatImage::FloatImage(ImageSize size, Rgba fill) : size_(size) {
   }
 }
 
+void FloatImage::resize(ImageSize size) {
+  if (size.width < 0 || size.height < 0) throw std::invalid_argument("negative image size");
+  size_ = size;
+  samples_.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * kChannels);
+}
+
 std::size_t FloatImage::offset(int x, int y) const {
   return (static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.width) +
           static_cast<std::size_t>(x)) * kChannels;

@@ -34,6 +34,9 @@ class FloatImage {
 
   std::span<float, kChannels> pixel(int x, int y);
   std::span<const float, kChannels> pixel(int x, int y) const;
+  // Makes the image `size` keeping its storage where it can: the samples are left as they were,
+  // for a caller that writes every one (a new size's extra samples are 0).
+  void resize(ImageSize size);
   std::span<float> row(int y);
   std::span<const float> row(int y) const;
   // Every channel of every pixel, top row first.

@@ -1,4 +1,5 @@
-// Writing EXR and PNG files through OpenImageIO, into the temporary file replaceFile gives.
+// Writing EXR files through OpenEXR and PNG files through OpenImageIO, into the temporary file
+// replaceFile gives.
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exr_write.h"
 #include "file_format.h"
 #include "image_files.h"
 #include "in_quotes.h"
@@ -23,31 +25,17 @@ unsigned char toByte(float value) {
   return static_cast<unsigned char>(std::lround(std::min(value, 1.0f) * 255.0f));
 }
 
-OIIO::ImageSpec rgbaSpec(const FloatImage& image, OIIO::TypeDesc type) {
-  OIIO::ImageSpec spec(image.width(), image.height(), FloatImage::kChannels, type);
-  spec.channelnames = {"R", "G", "B", "A"};
-  spec.alpha_channel = 3;
-  return spec;
-}
-
-void encode(const std::filesystem::path& file, const FileFormat& format, const FloatImage& image, WriteOptions options,
-            std::FILE* stream) {
+void encodePng(const std::filesystem::path& file, const FileFormat& format, const FloatImage& image, std::FILE* stream) {
   OIIO::Filesystem::IOFile proxy(stream, OIIO::Filesystem::IOProxy::Write);
   const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(std::string(format.readerName));
   if (!output) throw std::runtime_error("no " + std::string(format.label) + " writer");
-  const bool exr = format.label == "EXR";
-  OIIO::ImageSpec spec = rgbaSpec(image, exr ? (options.halfFloat ? OIIO::TypeDesc::HALF : OIIO::TypeDesc::FLOAT)
-                                             : OIIO::TypeDesc::UINT8);
-  if (exr) {
-    spec.attribute("compression", "zip");
-  } else {
-    spec.attribute("oiio:UnassociatedAlpha", 1);  // the samples are straight colour already
-  }
+  OIIO::ImageSpec spec(image.width(), image.height(), FloatImage::kChannels, OIIO::TypeDesc::UINT8);
+  spec.channelnames = {"R", "G", "B", "A"};
+  spec.alpha_channel = 3;
+  spec.attribute("oiio:UnassociatedAlpha", 1);  // the samples are straight colour already
   output->set_ioproxy(&proxy);
   bool written = output->open(file.string(), spec);
-  if (written && exr) {
-    written = output->write_image(OIIO::TypeDesc::FLOAT, image.samples().data());
-  } else if (written) {
+  if (written) {
     std::vector<unsigned char> bytes(image.samples().size());
     std::ranges::transform(image.samples(), bytes.begin(), toByte);
     written = output->write_image(OIIO::TypeDesc::UINT8, bytes.data());
@@ -68,7 +56,10 @@ void writeImage(const std::filesystem::path& file, const FloatImage& image, Writ
     throw UserError("cannot write " + inQuotes(file) + ": unsupported image format (use .exr or .png)");
   }
   if (image.width() < 1 || image.height() < 1) throw UserError("cannot write " + inQuotes(file) + ": empty image");
-  replaceFile(file, [&](std::FILE* stream) { encode(file, *format, image, options, stream); });
+  replaceFile(file, [&](std::FILE* stream) {
+    if (format->label == "EXR") return writeExr(stream, image, options.halfFloat);
+    encodePng(file, *format, image, stream);
+  });
 }
 
 }  // namespace tavrin::cli

@@ -8,7 +8,7 @@
 
 namespace tavrin::cli {
 
-FloatImage proxyImage(const FileImage& image, ImageSize size) {
+void proxyImage(const FileImage& image, FloatImage& into) {
   OIIO::ImageSpec from(image.data.width(), image.data.height(), FloatImage::kChannels, OIIO::TypeDesc::FLOAT);
   from.x = image.left;
   from.y = image.top;
@@ -16,13 +16,17 @@ FloatImage proxyImage(const FileImage& image, ImageSize size) {
   from.full_height = image.display.height;
   // ImageBuf wraps the pixels without copying them; as a source it only reads them.
   const OIIO::ImageBuf source(from, const_cast<float*>(image.data.samples().data()));
-  FloatImage result(size);
-  OIIO::ImageBuf target(OIIO::ImageSpec(size.width, size.height, FloatImage::kChannels, OIIO::TypeDesc::FLOAT),
-                        result.samples().data());
+  OIIO::ImageBuf target(OIIO::ImageSpec(into.width(), into.height(), FloatImage::kChannels, OIIO::TypeDesc::FLOAT),
+                        into.samples().data());
   // A box filter as wide as one target pixel: each is the mean of the source pixels under it.
   if (!OIIO::ImageBufAlgo::resize(target, source, "box")) {
     throw std::runtime_error("resampling the plate failed: " + target.geterror());
   }
+}
+
+FloatImage proxyImage(const FileImage& image, ImageSize size) {
+  FloatImage result(size);
+  proxyImage(image, result);
   return result;
 }
 

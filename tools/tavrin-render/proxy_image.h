@@ -9,5 +9,7 @@ namespace tavrin::cli {
 // covers (transparent black outside the data window): how a host makes proxy images of its
 // plates.
 FloatImage proxyImage(const FileImage& image, ImageSize size);
+// The same into `into`, at its size, reusing its storage.
+void proxyImage(const FileImage& image, FloatImage& into);
 
 }  // namespace tavrin::cli

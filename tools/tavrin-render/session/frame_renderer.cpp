@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <memory>
+#include <limits>
 
 #include "alpha.h"
 #include "image_limits.h"
 #include "ofx_image_effect.h"
 #include "proxy_image.h"
+#include "session/lent_pixels.h"
 #include "session/plugin_failure.h"
 #include "session/status_name.h"
 
@@ -39,26 +39,40 @@ bool usable(const OfxRectD& region) {
   return region.x1 < region.x2 && region.y1 < region.y2;
 }
 
-// The host image's rows, top row first, as RGBA.
-FloatImage topDown(host::Image& image) {
-  const OfxRectI& b = image.format().bounds;
-  FloatImage pixels({b.x2 - b.x1, b.y2 - b.y1});
-  const int components = image.components();
-  const auto* origin = static_cast<const std::byte*>(image.data());
-  for (int row = 0; row < pixels.height(); ++row) {
-    const auto* stored = origin + static_cast<std::ptrdiff_t>(row) * image.rowBytes();
-    const auto out = pixels.row(pixels.height() - 1 - row);
-    for (int x = 0; x < pixels.width(); ++x) {
-      float pixel[4] = {0, 0, 0, 1};
-      std::memcpy(pixel, stored + static_cast<std::ptrdiff_t>(x) * components * 4, static_cast<std::size_t>(components) * 4);
-      if (components == 1) {
-        pixel[3] = pixel[0];
-        pixel[0] = 0;
-      }
-      std::memcpy(out.data() + static_cast<std::size_t>(x) * 4, pixel, sizeof pixel);
-    }
+constexpr float kUnwritten = std::numeric_limits<float>::quiet_NaN();
+
+// The plate's display window at `size`, top row first: the plate's own pixels when they are
+// just that, else resampled or placed into `into`.
+const FloatImage& rgbaAt(const PlateFrame& plate, ImageSize size, FloatImage& into) {
+  if (size == plate.display && plate.left == 0 && plate.top == 0 && plate.data.size() == plate.display) {
+    return plate.data;
   }
-  return pixels;
+  into.resize(size);
+  if (size != plate.display) {
+    proxyImage(plate, into);
+    return into;
+  }
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) std::ranges::copy(plate.at(x, y), into.pixel(x, y).begin());
+  }
+  return into;
+}
+
+void fillMatte(const FloatImage& rgba, bool byBrightness, std::vector<float>& matte) {
+  const auto samples = rgba.samples();
+  matte.resize(samples.size() / FloatImage::kChannels);
+  for (std::size_t i = 0; i < matte.size(); ++i) {
+    const Rgba pixel{samples[i * 4], samples[i * 4 + 1], samples[i * 4 + 2], samples[i * 4 + 3]};
+    matte[i] = mattePixel(pixel, byBrightness)[3];
+  }
+}
+
+// The region of definition a host reports for an image of this format.
+OfxRectD canonicalRegion(const host::ImageFormat& format) {
+  const OfxRectI& b = format.bounds;
+  const double sx = format.pixelAspect / format.renderScale[0];
+  const double sy = 1 / format.renderScale[1];
+  return {b.x1 * sx, b.y1 * sy, b.x2 * sx, b.y2 * sy};
 }
 
 }  // namespace
@@ -85,7 +99,7 @@ FrameRenderer::FrameRenderer(EffectInstance& instance, const Project& project) :
   outputPremultiplication_ = preference(preferences, kOfxImageEffectPropPreMultiplication, kOfxImagePreMultiplied);
 }
 
-void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool matte) {
+void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool matte, Served& served) {
   host::Clip* clip = instance_->effect().clip(name);
   if (clip == nullptr) return;
   if (plate == nullptr) return clip->disconnect();
@@ -96,23 +110,35 @@ void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool
   format.premultiplication = plate->premultiplied ? kOfxImagePreMultiplied : kOfxImageUnPreMultiplied;
   format.renderScale = {project_.renderScale, project_.renderScale};
   const ImageSize scaled{format.bounds.x2 - format.bounds.x1, format.bounds.y2 - format.bounds.y1};
-  const bool byBrightness = matte && plate->opaque();
-  const auto served = [matte, byBrightness](const Rgba& pixel) {
-    const Rgba value = matte ? mattePixel(pixel, byBrightness) : pixel;
-    return host::Rgba{value[0], value[1], value[2], value[3]};
-  };
-  if (scaled == plate->display) {
-    // Full size: the plate's own pixels, which outlive the frame's render.
-    clip->connect(format, [plate, served](int x, int y) { return served(plate->at(x, plate->display.height - 1 - y)); });
-  } else {
-    auto proxy = std::make_shared<const FloatImage>(proxyImage(*plate, scaled));
-    clip->connect(format, [proxy, served](int x, int y) {
-      Rgba pixel;
-      std::ranges::copy(proxy->pixel(x, proxy->height() - 1 - y), pixel.begin());
-      return served(pixel);
-    });
+  const FloatImage& rgba = rgbaAt(*plate, scaled, served.rgba);
+  if (matte) {
+    fillMatte(rgba, plate->opaque(), served.matte);
+    return lendPixels(*clip, format, {served.matte.data(), 1}, region);
   }
-  clip->setRegionOfDefinition(region);
+  // Input images are only read by the plug-in, so the plate's pixels are lent as they are.
+  lendPixels(*clip, format, {const_cast<float*>(rgba.samples().data()), FloatImage::kChannels}, region);
+}
+
+void FrameRenderer::connectOutput(host::Clip& output, const host::ImageFormat& format) {
+  const OfxRectI& b = format.bounds;
+  output_.resize({b.x2 - b.x1, b.y2 - b.y1});
+  const int components = host::componentCount(format.components);
+  if (components == FloatImage::kChannels) {
+    std::ranges::fill(output_.samples(), kUnwritten);
+    return lendPixels(output, format, {output_.samples().data(), components}, canonicalRegion(format));
+  }
+  narrowOutput_.assign(output_.samples().size() / FloatImage::kChannels * static_cast<std::size_t>(components), kUnwritten);
+  lendPixels(output, format, {narrowOutput_.data(), components}, canonicalRegion(format));
+}
+
+// An RGB output with alpha 1, an alpha output as (0, 0, 0, alpha).
+void FrameRenderer::widenOutput(std::size_t components) {
+  const auto samples = output_.samples();
+  for (std::size_t i = 0, from = 0; i < samples.size(); i += FloatImage::kChannels, from += components) {
+    const bool alphaOnly = components == 1;
+    for (std::size_t c = 0; c < 3; ++c) samples[i + c] = alphaOnly ? 0.0f : narrowOutput_[from + c];
+    samples[i + 3] = alphaOnly ? narrowOutput_[from] : 1.0f;
+  }
 }
 
 OfxRectI FrameRenderer::outputBounds(int frame) {
@@ -128,10 +154,10 @@ OfxRectI FrameRenderer::outputBounds(int frame) {
   return bounds;
 }
 
-FloatImage FrameRenderer::render(int frame, const FrameInputs& inputs) {
+FloatImage& FrameRenderer::render(int frame, const FrameInputs& inputs) {
   instance_->params().setTime(frame);
-  connect(kOfxImageEffectSimpleSourceClipName, inputs.source, false);
-  connect("Holdout", inputs.holdout, true);
+  connect(kOfxImageEffectSimpleSourceClipName, inputs.source, false, source_);
+  connect("Holdout", inputs.holdout, true, holdout_);
   host::Clip* output = instance_->effect().clip(kOfxImageEffectOutputClipName);
   if (output == nullptr) throw PluginFailure("the plug-in defines no output clip");
   host::ImageFormat format;
@@ -139,14 +165,17 @@ FloatImage FrameRenderer::render(int frame, const FrameInputs& inputs) {
   format.components = outputComponents_;
   format.premultiplication = outputPremultiplication_;
   format.renderScale = {project_.renderScale, project_.renderScale};
-  output->connect(format);
+  connectOutput(*output, format);
   const OfxStatus status = instance_->plugin().plugin().render(
       instance_->effect(), {.time = static_cast<double>(frame), .renderScale = format.renderScale, .window = format.bounds});
   if (status != kOfxStatOK) {
     throw PluginFailure("render failed at frame " + frameText(frame) + ": " +
                         failureReason(status, instance_->plugin().host().messages(), instance_->effect().handle()));
   }
-  return topDown(output->image(frame));
+  if (const int components = host::componentCount(format.components); components != FloatImage::kChannels) {
+    widenOutput(static_cast<std::size_t>(components));
+  }
+  return output_;
 }
 
 }  // namespace tavrin::cli

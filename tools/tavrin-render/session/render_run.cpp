@@ -39,7 +39,7 @@ Files outputFiles(const std::optional<std::string>& name, std::span<const int> f
 }
 
 // EXR keeps the premultiplied colour the plug-in wrote; PNG stores straight colour.
-void writeFrame(const std::filesystem::path& file, FloatImage image, bool halfFloat) {
+void writeFrame(const std::filesystem::path& file, FloatImage& image, bool halfFloat) {
   if (!isExrName(file)) unpremultiply(image);
   writeImage(file, image, {.halfFloat = halfFloat});
 }

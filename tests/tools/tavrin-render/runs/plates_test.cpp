@@ -41,6 +41,64 @@ TEST(Plates, SequenceIsCompositedFrameByFrameKeepingEachPlatesSky) {
   }
 }
 
+// A plate whose data window starts `inset` pixels in from the display window's top left corner.
+void writeInsetPlate(const std::filesystem::path& file, const cli::FloatImage& plate, int inset) {
+  OIIO::ImageSpec spec(plate.width() - inset, plate.height() - inset, 4, OIIO::TypeDesc::FLOAT);
+  spec.x = inset;
+  spec.y = inset;
+  spec.full_width = plate.width();
+  spec.full_height = plate.height();
+  spec.channelnames = {"R", "G", "B", "A"};
+  spec.alpha_channel = 3;
+  auto output = OIIO::ImageOutput::create(file.string());
+  ASSERT_TRUE(output);
+  ASSERT_TRUE(output->open(file.string(), spec));
+  ASSERT_TRUE(output->write_image(OIIO::TypeDesc::FLOAT, plate.samples().data(), OIIO::AutoStride, OIIO::AutoStride));
+  ASSERT_TRUE(output->close());
+}
+
+// Each way a plate reaches the plug-in (its own pixels, placed in its display window, resampled
+// for a proxy, a matte) shows each frame's plate, not the one before: the holdout hides the Moon
+// on the second frame only.
+TEST(Plates, EveryFrameOfASequenceShowsItsOwnPlateHoweverItIsServed) {
+  const struct {
+    const char* name;
+    int inset;
+    const char* scale;
+    bool holdout;
+  } cases[] = {{"as read", 0, "1", false}, {"placed", 4, "1", false}, {"proxy", 0, "0.5", false}, {"held out", 0, "1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    for (int f = 1; f <= 2; ++f) {
+      const std::string n = std::to_string(f);
+      const float grey = f == 1 ? 0.0f : 1.0f;
+      writeInsetPlate(folder / ("plate." + n + ".exr"), flatPlate(f), c.inset);
+      cli::writeImage(folder / ("matte." + n + ".png"), cli::FloatImage(kPlateSize, {grey, grey, grey, 1}));
+    }
+    std::vector<std::string> arguments = moonOver((folder / "plate.#.exr").string(), {"--frames", "1-2", "--scale", c.scale});
+    if (c.holdout) arguments.insert(arguments.end(), {"--holdout", (folder / "matte.#.png").string()});
+    arguments.insert(arguments.end(), {"-o", (folder / "comp.#.exr").string()});
+    const ToolRun run = runTool(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (int f = 1; f <= 2; ++f) {
+      SCOPED_TRACE(f);
+      const cli::FloatImage comp = frame(folder / ("comp." + std::to_string(f) + ".exr"));
+      const int inside = c.inset + 2;
+      EXPECT_TRUE(near(comp.pixel(inside, inside)[0], 0.1 * f, 1e-4));
+      if (c.inset > 0) {
+        EXPECT_TRUE(near(alpha(comp, 0, 0), 0.0, 1e-4));  // outside the data window: the glow alone
+      }
+      const cli::ImageSize size = comp.size();
+      if (c.holdout && f == 2) {
+        EXPECT_TRUE(near(comp.pixel(size.width / 2, size.height / 2)[0], 0.2, 1e-4));
+      } else {
+        EXPECT_GT(luminance(comp, size.width / 2, size.height / 2), 0.4);
+      }
+    }
+  }
+}
+
 // A 16-bit RGB plate as a studio delivers one, written by OpenImageIO.
 void writeDeliveredPlate(const std::filesystem::path& file, const cli::FloatImage& plate) {
   auto output = OIIO::ImageOutput::create(file.string());
