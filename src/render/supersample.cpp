@@ -34,58 +34,50 @@ struct Lattice {
   std::array<double, maxSamplesPerAxis> offsets{};  // within a pixel, in pixels
 };
 
-struct SampledRect {
-  const Renderer& renderer;
-  const Lattice& lattice;
-  double x0;
-  double y0;
-  std::int32_t width;
-  Pixel* out;
-
-  double canonicalY(std::int32_t row, int subRow) const {
-    return (lattice.offsets[static_cast<std::size_t>(subRow)] + y0 + row) * lattice.sy;
-  }
-
-  // The generated sky depends on y alone, so it is evaluated once per sub-row.
-  std::array<V, maxSamplesPerAxis> skyOfSubRows(std::int32_t row) const {
-    std::array<V, maxSamplesPerAxis> sky{};
-    for (int j = 0; j < lattice.n; ++j) {
-      sky[static_cast<std::size_t>(j)] = renderer.background(x0 * lattice.sx, canonicalY(row, j));
-    }
-    return sky;
-  }
-
-  void sampleRow(std::int32_t row) const {
-    const bool generatedSky = renderer.settings.output == choice::generatedSky;
-    const std::array<V, maxSamplesPerAxis> sky =
-        generatedSky ? skyOfSubRows(row) : std::array<V, maxSamplesPerAxis>{};
-    Pixel* const line = out + static_cast<std::ptrdiff_t>(row) * width;
-    for (std::int32_t column = 0; column < width; ++column) {
-      PixelSum sum;
-      for (int j = 0; j < lattice.n; ++j) {
-        const double y = canonicalY(row, j);
-        const V* const skyHere = generatedSky ? &sky[static_cast<std::size_t>(j)] : nullptr;
-        for (int k = 0; k < lattice.n; ++k) {
-          const double x =
-              (lattice.offsets[static_cast<std::size_t>(k)] + x0 + column) * lattice.sx;
-          sum.add(renderer.pixel(x, y, lattice.footprint, skyHere), 1.0);
-        }
-      }
-      line[column] = sum.scaled(lattice.weight);
-    }
-  }
-};
-
 }  // namespace
+
+RowSampler::RowSampler(const Renderer& renderer) : renderer_(renderer) {}
+
+void RowSampler::sample(std::int64_t x0, std::int64_t origin, std::int32_t row, std::int32_t width,
+                        Pixel* out) const {
+  const Lattice lattice(renderer_);
+  const double left = static_cast<double>(x0);
+  const double bottom = static_cast<double>(origin);
+  const auto canonicalY = [&](int subRow) {
+    return (lattice.offsets[static_cast<std::size_t>(subRow)] + bottom + row) * lattice.sy;
+  };
+  // The generated sky depends on y alone, so it is evaluated once per sub-row.
+  const bool generatedSky = renderer_.settings.output == choice::generatedSky;
+  std::array<V, maxSamplesPerAxis> sky{};
+  if (generatedSky) {
+    for (int j = 0; j < lattice.n; ++j) {
+      sky[static_cast<std::size_t>(j)] = renderer_.background(left * lattice.sx, canonicalY(j));
+    }
+  }
+  for (std::int32_t column = 0; column < width; ++column) {
+    PixelSum sum;
+    for (int j = 0; j < lattice.n; ++j) {
+      const double y = canonicalY(j);
+      const V* const skyHere = generatedSky ? &sky[static_cast<std::size_t>(j)] : nullptr;
+      for (int k = 0; k < lattice.n; ++k) {
+        const double x = (lattice.offsets[static_cast<std::size_t>(k)] + left + column) * lattice.sx;
+        sum.add(renderer_.pixel(x, y, lattice.footprint, skyHere), 1.0);
+      }
+    }
+    out[column] = sum.scaled(lattice.weight);
+  }
+}
+
+bool RowSampler::exactRowPlacement() const { return Lattice(renderer_).n != maxSamplesPerAxis; }
 
 void supersample(const Renderer& renderer, std::int64_t x0, std::int64_t y0, std::int32_t width,
                  std::int32_t height, Pixel* out, const std::function<void()>& abort) {
-  const Lattice lattice(renderer);
-  const SampledRect rect{renderer, lattice, static_cast<double>(x0), static_cast<double>(y0),
-                         width,    out};
-  foundation::boundedParallel(
-      static_cast<std::uint64_t>(height), rowsPerChunk, abortPoll(abort),
-      [&rect](std::size_t row) { rect.sampleRow(static_cast<std::int32_t>(row)); });
+  const RowSampler sampler(renderer);
+  foundation::boundedParallel(static_cast<std::uint64_t>(height), rowsPerChunk, abortPoll(abort),
+                              [&](std::size_t row) {
+                                sampler.sample(x0, y0, static_cast<std::int32_t>(row), width,
+                                               out + static_cast<std::ptrdiff_t>(row) * width);
+                              });
 }
 
 void renderSharp(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,
