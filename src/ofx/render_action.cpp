@@ -203,7 +203,7 @@ void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
                                              : nullptr;
 
   renderWindow(renderer, window, ScenePixels(settings, output, source.get(), holdout.get(), sky),
-              abort);
+               abort);
 }
 
 }  // namespace

@@ -104,8 +104,9 @@ class Bands {
         static_cast<std::uint64_t>(rows + bands * 2 * reach_.y), 1, abortPoll(abort_),
         [&](std::size_t i) { samplePaddedRow(first, static_cast<std::int64_t>(i)); });
     if (!reach_.blurred) return;
-    foundation::boundedParallel(static_cast<std::uint64_t>(rows), 1, abortPoll(abort_),
-                                [&](std::size_t q) { blurRow(first, static_cast<std::int64_t>(q)); });
+    foundation::boundedParallel(
+        static_cast<std::uint64_t>(rows), 1, abortPoll(abort_),
+        [&](std::size_t q) { blurRow(first, static_cast<std::int64_t>(q)); });
   }
 
   // Padded row i of the group whose first row is `first`: row i mod padded of band i / padded.

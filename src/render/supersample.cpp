@@ -60,7 +60,8 @@ void RowSampler::sample(std::int64_t x0, std::int64_t origin, std::int32_t row, 
       const double y = canonicalY(j);
       const V* const skyHere = generatedSky ? &sky[static_cast<std::size_t>(j)] : nullptr;
       for (int k = 0; k < lattice.n; ++k) {
-        const double x = (lattice.offsets[static_cast<std::size_t>(k)] + left + column) * lattice.sx;
+        const double x =
+            (lattice.offsets[static_cast<std::size_t>(k)] + left + column) * lattice.sx;
         sum.add(renderer_.pixel(x, y, lattice.footprint, skyHere), 1.0);
       }
     }
