@@ -90,7 +90,7 @@ class Bands {
     }
   }
 
-  void run() const {
+  void run() {
     const std::int64_t groupRows = groupBands_ * bandRows_;
     for (std::int64_t first = 0; first < height_; first += groupRows) {
       renderGroup(first, std::min(groupRows, height_ - first));
@@ -98,7 +98,7 @@ class Bands {
   }
 
  private:
-  void renderGroup(std::int64_t first, std::int64_t rows) const {
+  void renderGroup(std::int64_t first, std::int64_t rows) {
     const std::int64_t bands = (rows + bandRows_ - 1) / bandRows_;
     foundation::boundedParallel(
         static_cast<std::uint64_t>(rows + bands * 2 * reach_.y), 1, abortPoll(abort_),
@@ -110,7 +110,7 @@ class Bands {
   }
 
   // Padded row i of the group whose first row is `first`: row i mod padded of band i / padded.
-  void samplePaddedRow(std::int64_t first, std::int64_t i) const {
+  void samplePaddedRow(std::int64_t first, std::int64_t i) {
     const std::int64_t band = i / padded_;
     const std::int64_t row = i % padded_;
     const std::int64_t bandFirst = first + band * bandRows_;
@@ -125,7 +125,7 @@ class Bands {
   }
 
   // Output row q of the group, blurred vertically into its band's sharp row, no longer read.
-  void blurRow(std::int64_t first, std::int64_t q) const {
+  void blurRow(std::int64_t first, std::int64_t q) {
     const std::int64_t i = q / bandRows_ * padded_ + q % bandRows_;
     Pixel* const target = sharp_.data() + i * paddedWidth_;
     convolveRow(rows_.data() + i * width_, width_, kernelY_, target, width_);
@@ -146,8 +146,8 @@ class Bands {
   const std::function<void()>& abort_;
   std::vector<double> kernelX_;
   std::vector<double> kernelY_;
-  mutable std::vector<Pixel> sharp_;  // rows written by one participant each
-  mutable std::vector<Pixel> rows_;
+  std::vector<Pixel> sharp_;  // each row written by one participant of a pass
+  std::vector<Pixel> rows_;   // the sharp rows blurred horizontally
 };
 
 // Bands as tall as the work buffers allow where placement is exact, otherwise the placed ones.
