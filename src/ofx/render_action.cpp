@@ -1,6 +1,6 @@
 // The render action: the controls at the render time, the checks of the request and of the
-// output image, the frame and its renderer, the local sky fit, then the render window band by
-// band, each band rasterised in parallel and composited row by row on this thread.
+// output image, the frame and its renderer, the local sky fit, then the render window
+// rasterised in parallel, each row composited into the output by the thread that made it.
 
 #include <algorithm>
 #include <array>
@@ -39,9 +39,6 @@ constexpr double farthestTime = 1e9;
 constexpr double largestRenderScale = 16;
 constexpr std::int64_t largestSide = 65536;
 constexpr std::int64_t largestWindow = std::int64_t{1} << 28;
-constexpr std::int64_t bandRows = 32;
-constexpr std::int64_t widestFullBand = 8192;
-constexpr std::int64_t bandPixels = 262144;  // the band buffer's bound for wider windows
 constexpr double defaultFrameRate = 24;
 
 OfxTime renderTime(OfxPropertySetHandle inArgs) {
@@ -78,8 +75,8 @@ Scale requestedScale(OfxPropertySetHandle inArgs) {
   return scale;
 }
 
-// Asked on this thread only: once before anything is fetched, inside `render`, and before
-// each output row.
+// Asked on this thread only: once before anything is fetched, then between pieces of the
+// parallel render.
 std::function<void()> abortCheck(OfxImageEffectHandle effect) {
   return [effect] {
     if (fx().abort(effect) != 0) {
@@ -164,26 +161,16 @@ SourceSampler plateSampler(const Image& source, const Image& output, int encodin
   };
 }
 
-std::int64_t rowsPerBand(std::int64_t width) {
-  return width <= widestFullBand ? bandRows : bandPixels / width;
-}
-
-void renderBands(const Renderer& renderer, const OfxRectI& window, const ScenePixels& pixels,
-                 const std::function<void()>& abort) {
-  const std::int64_t width = std::int64_t{window.x2} - window.x1;
-  const std::int64_t rows = rowsPerBand(width);
-  std::vector<Pixel> band(static_cast<std::size_t>(width * rows));
-  for (std::int64_t first = window.y1; first < window.y2; first += rows) {
-    const std::int64_t height = std::min(rows, window.y2 - first);
-    tavrin::render(renderer, window.x1, static_cast<std::int32_t>(first),
-                   static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), band.data(),
-                   abort);
-    for (std::int64_t r = 0; r < height; ++r) {
-      abort();
-      pixels.writeRow(band.data() + r * width, static_cast<int>(first + r), window.x1,
-                      static_cast<int>(width));
-    }
-  }
+// Each row of the layer goes into the output on the thread that finished it.
+void renderWindow(const Renderer& renderer, const OfxRectI& window, const ScenePixels& pixels,
+                  const std::function<void()>& abort) {
+  const int width = window.x2 - window.x1;
+  tavrin::renderRows(
+      renderer, window.x1, window.y1, width, window.y2 - window.y1,
+      [&](const Pixel* row, std::int32_t r) {
+        pixels.writeRow(row, static_cast<int>(std::int64_t{window.y1} + r), window.x1, width);
+      },
+      abort);
 }
 
 void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
@@ -215,8 +202,8 @@ void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
                                              ? inputImage(instance.holdoutClip, time, true, output)
                                              : nullptr;
 
-  renderBands(renderer, window, ScenePixels(settings, output, source.get(), holdout.get(), sky),
-              abort);
+  renderWindow(renderer, window, ScenePixels(settings, output, source.get(), holdout.get(), sky),
+               abort);
 }
 
 }  // namespace

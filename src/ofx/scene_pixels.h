@@ -11,8 +11,8 @@ namespace tavrin::ofx {
 
 // What a render does with each rendered pixel on its way into the output image: the holdout
 // matte, the pass-through of plate pixels the layer leaves alone, the composite over the
-// decoded plate, and the encoding into the timeline. Reads the images and writes the output
-// on the calling thread; allocates nothing.
+// decoded plate, and the encoding into the timeline. Reads the images and writes the output;
+// rows may be written from several threads at once, each row by one; allocates nothing.
 //
 // Where the plate or the holdout holds a NaN or an infinity in any channel, that one output
 // pixel is the plate's pixel exactly as it came (never decoded, whatever the premultiplication

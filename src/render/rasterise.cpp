@@ -17,24 +17,28 @@ namespace {
 // Narrower softness, in output pixels, is invisible and skips the blur entirely.
 constexpr double narrowestBlur = 0.08;
 
-// The rectangle widened by the blur radius on every side, so that the blur needs no edge rule.
-struct Padding {
-  std::int64_t radiusX;
-  std::int64_t radiusY;
-  std::int32_t width;
-  std::int32_t height;
+// The work buffers of renderRows: 2^21 pixels, 32 MiB.
+constexpr std::int64_t workingPixels = std::int64_t{1} << 21;
+
+// Where row placement depends on the origin, bands start every 32 rows of the window, or
+// every ⌊262144 / width⌋ rows of a window wider than 8192, so that a frame's values never
+// depend on the machine or on the memory at hand.
+constexpr std::int64_t placedBandRows = 32;
+constexpr std::int64_t widestPlacedBand = 8192;
+constexpr std::int64_t placedBandPixels = 262144;
+
+// The blur's reach beyond the rectangle, none when the softness is too narrow to blur.
+struct Reach {
+  bool blurred;
+  Softness sigma;
+  std::int64_t x;
+  std::int64_t y;
 };
 
-// Radii are at most 2^28 and the sizes below 2^31, so nothing here overflows 64 bits.
-Padding padding(const Softness& sigma, std::int32_t width, std::int32_t height) {
-  const std::int64_t radiusX = blurRadius(sigma.x);
-  const std::int64_t radiusY = blurRadius(sigma.y);
-  const std::int64_t paddedWidth = width + 2 * radiusX;
-  const std::int64_t paddedHeight = height + 2 * radiusY;
-  if (paddedWidth * paddedHeight > maxRenderPixels)
-    throw std::invalid_argument("Blur buffer too large");
-  return {radiusX, radiusY, static_cast<std::int32_t>(paddedWidth),
-          static_cast<std::int32_t>(paddedHeight)};
+Reach reachOf(const Renderer& renderer) {
+  const Softness sigma = softnessInPixels(renderer);
+  if (std::max(sigma.x, sigma.y) < narrowestBlur) return {false, sigma, 0, 0};
+  return {true, sigma, blurRadius(sigma.x), blurRadius(sigma.y)};
 }
 
 // target[c] = Σ_j kernel[j] · source[c + j·stride] for the width pixels of one row.
@@ -51,41 +55,135 @@ void convolveRow(const Pixel* source, std::ptrdiff_t stride, const std::vector<d
   }
 }
 
-std::ptrdiff_t offsetOfRow(std::size_t row, std::int32_t width) {
-  return static_cast<std::ptrdiff_t>(row) * width;
+// The rectangle in bands of bandRows rows, each sampled from its own first row and padded by
+// the blur's reach, so that the blur needs no edge rule. Bands are taken in groups that fill
+// the work buffers, allocated once; each group is one parallel pass of single rows (two with
+// the blur: sampling with the horizontal blur, then the vertical blur), and each finished row
+// goes to the sink on the thread that made it.
+class Bands {
+ public:
+  Bands(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,
+        std::int32_t height, std::int64_t bandRows, const RowSink& sink,
+        const std::function<void()>& abort)
+      : sampler_(renderer),
+        reach_(reachOf(renderer)),
+        x0_(x0),
+        y0_(y0),
+        width_(width),
+        height_(height),
+        bandRows_(bandRows),
+        padded_(bandRows + 2 * reach_.y),
+        paddedWidth_(width + 2 * reach_.x),
+        sink_(sink),
+        abort_(abort) {
+    // Radii are at most 2^28 and the sizes below 2^31, so nothing here overflows 64 bits.
+    if (reach_.blurred && paddedWidth_ * padded_ > maxRenderPixels)
+      throw std::invalid_argument("Blur buffer too large");
+    const std::int64_t perBand = padded_ * (paddedWidth_ + (reach_.blurred ? width_ : 0));
+    const std::int64_t bands = (height_ + bandRows_ - 1) / bandRows_;
+    groupBands_ = std::clamp<std::int64_t>(workingPixels / perBand, 1, bands);
+    sharp_.resize(static_cast<std::size_t>(groupBands_ * padded_ * paddedWidth_));
+    if (reach_.blurred) {
+      kernelX_ = gaussianKernel(reach_.sigma.x, reach_.x);
+      kernelY_ = gaussianKernel(reach_.sigma.y, reach_.y);
+      rows_.resize(static_cast<std::size_t>(groupBands_ * padded_ * width_));
+    }
+  }
+
+  void run() {
+    const std::int64_t groupRows = groupBands_ * bandRows_;
+    for (std::int64_t first = 0; first < height_; first += groupRows) {
+      renderGroup(first, std::min(groupRows, height_ - first));
+    }
+  }
+
+ private:
+  void renderGroup(std::int64_t first, std::int64_t rows) {
+    const std::int64_t bands = (rows + bandRows_ - 1) / bandRows_;
+    foundation::boundedParallel(
+        static_cast<std::uint64_t>(rows + bands * 2 * reach_.y), 1, abortPoll(abort_),
+        [&](std::size_t i) { samplePaddedRow(first, static_cast<std::int64_t>(i)); });
+    if (!reach_.blurred) return;
+    foundation::boundedParallel(
+        static_cast<std::uint64_t>(rows), 1, abortPoll(abort_),
+        [&](std::size_t q) { blurRow(first, static_cast<std::int64_t>(q)); });
+  }
+
+  // Padded row i of the group whose first row is `first`: row i mod padded of band i / padded.
+  void samplePaddedRow(std::int64_t first, std::int64_t i) {
+    const std::int64_t band = i / padded_;
+    const std::int64_t row = i % padded_;
+    const std::int64_t bandFirst = first + band * bandRows_;
+    Pixel* const sharp = sharp_.data() + i * paddedWidth_;
+    sampler_.sample(x0_ - reach_.x, y0_ + bandFirst - reach_.y, static_cast<std::int32_t>(row),
+                    static_cast<std::int32_t>(paddedWidth_), sharp);
+    if (reach_.blurred) {
+      convolveRow(sharp, 1, kernelX_, rows_.data() + i * width_, width_);
+    } else {
+      sink_(sharp, static_cast<std::int32_t>(bandFirst + row));
+    }
+  }
+
+  // Output row q of the group, blurred vertically into its band's sharp row, no longer read.
+  void blurRow(std::int64_t first, std::int64_t q) {
+    const std::int64_t i = q / bandRows_ * padded_ + q % bandRows_;
+    Pixel* const target = sharp_.data() + i * paddedWidth_;
+    convolveRow(rows_.data() + i * width_, width_, kernelY_, target, width_);
+    sink_(target, static_cast<std::int32_t>(first + q));
+  }
+
+  RowSampler sampler_;
+  Reach reach_;
+  std::int64_t x0_;
+  std::int64_t y0_;
+  std::int32_t width_;
+  std::int64_t height_;
+  std::int64_t bandRows_;
+  std::int64_t padded_;       // sampled rows of a band
+  std::int64_t paddedWidth_;  // sampled columns of a row
+  std::int64_t groupBands_ = 1;
+  const RowSink& sink_;
+  const std::function<void()>& abort_;
+  std::vector<double> kernelX_;
+  std::vector<double> kernelY_;
+  std::vector<Pixel> sharp_;  // each row written by one participant of a pass
+  std::vector<Pixel> rows_;   // the sharp rows blurred horizontally
+};
+
+// Bands as tall as the work buffers allow where placement is exact, otherwise the placed ones.
+std::int64_t windowBandRows(const Renderer& renderer, std::int32_t width, std::int32_t height) {
+  if (!RowSampler(renderer).exactRowPlacement()) {
+    const std::int64_t placed =
+        width <= widestPlacedBand ? placedBandRows : placedBandPixels / width;
+    return std::min<std::int64_t>(placed, height);
+  }
+  const Reach reach = reachOf(renderer);
+  const std::int64_t perRow = width + 2 * reach.x + (reach.blurred ? width : 0);
+  return std::clamp<std::int64_t>(workingPixels / perRow - 2 * reach.y, 1, height);
 }
 
 }  // namespace
 
 void render(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,
             std::int32_t height, Pixel* out, const std::function<void()>& abort) {
-  const Softness sigma = softnessInPixels(renderer);
-  if (std::max(sigma.x, sigma.y) < narrowestBlur) {
+  if (!reachOf(renderer).blurred) {
     renderSharp(renderer, x0, y0, width, height, out, abort);
     return;
   }
   checkRenderBounds(width, height, out);
   if (width == 0 || height == 0) return;
+  const RowSink copy = [out, width](const Pixel* row, std::int32_t r) {
+    std::copy(row, row + width, out + static_cast<std::ptrdiff_t>(r) * width);
+  };
+  Bands(renderer, x0, y0, width, height, height, copy, abort).run();
+}
 
-  const Padding pad = padding(sigma, width, height);
-  const std::vector<double> kernelX = gaussianKernel(sigma.x, pad.radiusX);
-  const std::vector<double> kernelY = gaussianKernel(sigma.y, pad.radiusY);
-  std::vector<Pixel> sharp(static_cast<std::size_t>(pad.width) *
-                           static_cast<std::size_t>(pad.height));
-  std::vector<Pixel> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(pad.height));
-
-  supersample(renderer, x0 - pad.radiusX, y0 - pad.radiusY, pad.width, pad.height, sharp.data(),
-              abort);
-  foundation::boundedParallel(static_cast<std::uint64_t>(pad.height), rowsPerChunk,
-                              abortPoll(abort), [&](std::size_t r) {
-                                convolveRow(sharp.data() + offsetOfRow(r, pad.width), 1, kernelX,
-                                            rows.data() + offsetOfRow(r, width), width);
-                              });
-  foundation::boundedParallel(static_cast<std::uint64_t>(height), rowsPerChunk, abortPoll(abort),
-                              [&](std::size_t r) {
-                                convolveRow(rows.data() + offsetOfRow(r, width), width, kernelY,
-                                            out + offsetOfRow(r, width), width);
-                              });
+void renderRows(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,
+                std::int32_t height, const RowSink& sink, const std::function<void()>& abort) {
+  checkRenderSize(width, height);
+  if (width == 0 || height == 0) return;
+  Bands(renderer, x0, y0, width, height, windowBandRows(renderer, width, height), sink, abort)
+      .run();
 }
 
 }  // namespace tavrin

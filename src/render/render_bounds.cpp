@@ -4,10 +4,15 @@
 
 namespace tavrin {
 
+void checkRenderSize(std::int32_t width, std::int32_t height) {
+  if (width < 0 || height < 0 || std::int64_t{width} * height > maxRenderPixels) {
+    throw std::invalid_argument("Invalid render bounds");
+  }
+}
+
 void checkRenderBounds(std::int32_t width, std::int32_t height, const Pixel* out) {
-  const bool empty = width == 0 || height == 0;
-  if (width < 0 || height < 0 || std::int64_t{width} * height > maxRenderPixels ||
-      (!empty && out == nullptr)) {
+  checkRenderSize(width, height);
+  if (width != 0 && height != 0 && out == nullptr) {
     throw std::invalid_argument("Invalid render bounds");
   }
 }

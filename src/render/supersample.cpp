@@ -41,7 +41,6 @@ struct SampledRect {
   double x0;
   double y0;
   std::int32_t width;
-  Pixel* out;
 
   double canonicalY(std::int32_t row, int subRow) const {
     return (lattice.offsets[static_cast<std::size_t>(subRow)] + y0 + row) * lattice.sy;
@@ -92,7 +91,7 @@ struct SampledRect {
     return sum.scaled(lattice.weight);
   }
 
-  void sampleRow(std::int32_t row) const {
+  void sampleRow(std::int32_t row, Pixel* line) const {
     const bool generatedSky = renderer.settings.output == choice::generatedSky;
     const std::array<V, maxSamplesPerAxis> sky =
         generatedSky ? skyOfSubRows(row) : std::array<V, maxSamplesPerAxis>{};
@@ -105,7 +104,6 @@ struct SampledRect {
     const auto skyOnly = [&](double x, int j) {
       return renderer.skyPixel(x, canonicalY(row, j), skyOf(j));
     };
-    Pixel* const line = out + static_cast<std::ptrdiff_t>(row) * width;
     const Columns reached = reachedColumns(row);
     for (std::int32_t column = reached.first; column < reached.last; ++column) {
       line[column] = mean(column, full);
@@ -127,14 +125,26 @@ struct SampledRect {
 
 }  // namespace
 
+RowSampler::RowSampler(const Renderer& renderer) : renderer_(renderer) {}
+
+void RowSampler::sample(std::int64_t x0, std::int64_t origin, std::int32_t row, std::int32_t width,
+                        Pixel* out) const {
+  const Lattice lattice(renderer_);
+  const SampledRect rect{renderer_, lattice, static_cast<double>(x0), static_cast<double>(origin),
+                         width};
+  rect.sampleRow(row, out);
+}
+
+bool RowSampler::exactRowPlacement() const { return Lattice(renderer_).n != maxSamplesPerAxis; }
+
 void supersample(const Renderer& renderer, std::int64_t x0, std::int64_t y0, std::int32_t width,
                  std::int32_t height, Pixel* out, const std::function<void()>& abort) {
-  const Lattice lattice(renderer);
-  const SampledRect rect{renderer, lattice, static_cast<double>(x0), static_cast<double>(y0),
-                         width,    out};
-  foundation::boundedParallel(
-      static_cast<std::uint64_t>(height), rowsPerChunk, abortPoll(abort),
-      [&rect](std::size_t row) { rect.sampleRow(static_cast<std::int32_t>(row)); });
+  const RowSampler sampler(renderer);
+  foundation::boundedParallel(static_cast<std::uint64_t>(height), rowsPerChunk, abortPoll(abort),
+                              [&](std::size_t row) {
+                                sampler.sample(x0, y0, static_cast<std::int32_t>(row), width,
+                                               out + static_cast<std::ptrdiff_t>(row) * width);
+                              });
 }
 
 void renderSharp(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,

@@ -312,5 +312,40 @@ TEST(Rasterise, AnAbortThatThrowsEndsTheRenderInAnyStage) {
                Marker);
 }
 
+// A window's rows, whichever thread finished them, are those of its bands
+// rendered on their own, each band padded by the blur: the whole window where
+// sub-sample rows sit exactly, bands of 32 rows from the window's first row
+// with three samples per axis.
+TEST(Rasterise, TheRowsOfAWindowAreItsBandsRenderedOnTheirOwn) {
+  constexpr Rect window{938, 500, 24, 70};
+  for (const double quality : {0.0, 1.0, 2.0}) {
+    for (const double softness : {0.0, 0.55}) {
+      SCOPED_TRACE(testing::Message() << "quality " << quality << ", softness " << softness);
+      Settings settings = hdMoon(softness, 0.49);
+      settings.quality = quality;
+      const Renderer renderer(settings, hdFrame(), greyMoon());
+      const std::int32_t bandRows = quality == 2 ? 32 : window.height;
+      std::vector<Pixel> expected;
+      for (std::int32_t first = 0; first < window.height; first += bandRows) {
+        const std::vector<Pixel> band = rasterised(render, renderer,
+                                                   {window.x0, window.y0 + first, window.width,
+                                                    std::min(bandRows, window.height - first)});
+        expected.insert(expected.end(), band.begin(), band.end());
+      }
+      std::vector<Pixel> rows(expected.size(), Pixel{-1, -1, -1, -1});
+      std::vector<int> deliveries(static_cast<std::size_t>(window.height));
+      renderRows(renderer, window.x0, window.y0, window.width, window.height,
+                 [&](const Pixel *row, std::int32_t r) {
+                   ++deliveries[static_cast<std::size_t>(r)];
+                   std::copy(row, row + window.width,
+                             rows.begin() + static_cast<std::ptrdiff_t>(r) * window.width);
+                 },
+                 {});
+      EXPECT_EQ(deliveries, std::vector<int>(deliveries.size(), 1));
+      EXPECT_EQ(rows, expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavrin
