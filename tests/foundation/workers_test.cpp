@@ -130,8 +130,16 @@ TEST(Workers, EightConcurrentCallersNeverHaveMoreThanFifteenWorkers) {
   EXPECT_EQ(poolNow(), 15U);
 }
 
-bool threadExists(pid_t tid) {
-  return std::filesystem::exists("/proc/self/task/" + std::to_string(tid));
+// A joined thread's task can linger in /proc for a moment after the join returns (the kernel
+// clears the thread id before it reaps the task), so its disappearance is awaited, boundedly.
+bool threadGone(pid_t tid) {
+  const std::string task = "/proc/self/task/" + std::to_string(tid);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::filesystem::exists(task)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 TEST(Workers, ShutdownJoinsTheWorkersAndALaterLoopStartsThemAgain) {
@@ -145,7 +153,7 @@ TEST(Workers, ShutdownJoinsTheWorkersAndALaterLoopStartsThemAgain) {
     EXPECT_GE(workers().running(), 4U);
     for (int twice = 0; twice < 2; ++twice) shutdownWorkers();
     EXPECT_EQ(workers().running(), 0U);
-    for (const pid_t tid : helpers.tids) EXPECT_FALSE(threadExists(tid)) << tid;
+    for (const pid_t tid : helpers.tids) EXPECT_TRUE(threadGone(tid)) << tid;
   }
   Workers neverStarted;
   neverStarted.shutdown();
