@@ -1,10 +1,16 @@
 #include "exr_header.h"
 
+#include <Iex.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIO.h>
+#include <OpenEXR/ImfVersion.h>
 #include <OpenEXR/openexr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "image_limits.h"
@@ -57,9 +63,73 @@ std::optional<std::string> partProblem(exr_const_context_t context, int part) {
   return std::nullopt;
 }
 
+// The file through pread, for OpenEXR's own header parser: the stream's position stays put.
+class PreadStream : public Imf::IStream {
+ public:
+  explicit PreadStream(std::FILE* stream)
+      : Imf::IStream("plate"), stream_(stream), size_(static_cast<std::uint64_t>(fileSize(nullptr, stream))) {}
+
+  bool read(char bytes[], int count) override {
+    if (count < 0 || position_ + static_cast<std::uint64_t>(count) > size_) {
+      throw Iex::InputExc("early end of file");
+    }
+    if (readAt(nullptr, stream_, bytes, static_cast<std::uint64_t>(count), position_, nullptr) != count) {
+      throw Iex::InputExc("read error");
+    }
+    position_ += static_cast<std::uint64_t>(count);
+    return position_ < size_;
+  }
+  std::uint64_t tellg() override { return position_; }
+  void seekg(std::uint64_t position) override { position_ = position; }
+
+ private:
+  std::FILE* stream_;
+  std::uint64_t size_;
+  std::uint64_t position_ = 0;
+};
+
+std::optional<std::string> boxProblem(const char* which, const Imath::Box2i& box) {
+  exr_attr_box2i_t window{};
+  window.min.x = box.min.x;
+  window.min.y = box.min.y;
+  window.max.x = box.max.x;
+  window.max.y = box.max.y;
+  return windowProblem(which, window);
+}
+
+// OpenImageIO opens EXR files with OpenEXR's C++ library, whose header parser can read a damaged
+// header otherwise than the core library does; its windows are checked as it reads them.
+std::optional<std::string> imfHeaderProblem(std::FILE* stream) {
+  constexpr int kMaxParts = 1024;
+  try {
+    PreadStream in(stream);
+    std::array<char, 8> start{};
+    in.read(start.data(), static_cast<int>(start.size()));
+    std::int32_t version = 0;
+    std::memcpy(&version, start.data() + 4, sizeof version);
+    int versionField = version;
+    for (int part = 0; part < kMaxParts; ++part) {
+      Imf::Header header;
+      header.readFrom(in, versionField);
+      if (std::optional<std::string> problem = boxProblem("data", header.dataWindow())) return problem;
+      if (std::optional<std::string> problem = boxProblem("display", header.displayWindow())) return problem;
+      if (!Imf::isMultiPart(version)) return std::nullopt;
+      char next = 0;
+      const std::uint64_t at = in.tellg();
+      in.read(&next, 1);
+      if (next == 0) return std::nullopt;  // the empty header that ends the list
+      in.seekg(at);
+    }
+    return "damaged EXR image (more than " + std::to_string(kMaxParts) + " parts)";
+  } catch (const std::exception& error) {
+    return std::string("damaged EXR image (") + error.what() + ")";
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> exrHeaderProblem(std::FILE* stream) {
+  if (std::optional<std::string> problem = imfHeaderProblem(stream)) return problem;
   exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
   init.user_data = stream;
   init.read_fn = readAt;
