@@ -55,20 +55,20 @@ struct OpenImage {
   std::unique_ptr<OIIO::ImageInput> input;
   FileFormat format;
 
-  const OIIO::ImageSpec& spec() const { return input->spec(); }
+  const OIIO::ImageSpec& layout() const { return input->spec(); }
 };
 
 void checkWindow(const std::filesystem::path& file, std::string_view which, int width, int height) {
   if (!withinImageLimits({width, height})) cannotRead(file, windowTooLarge(which, width, height));
 }
 
-void checkHeader(const std::filesystem::path& file, const OIIO::ImageSpec& spec) {
-  if (spec.deep) cannotRead(file, "deep images are not supported");
-  if (spec.depth > 1 || spec.full_depth > 1) cannotRead(file, "volume images are not supported");
-  if (spec.nchannels < 1) cannotRead(file, "the image has no channels");
-  checkWindow(file, "data", spec.width, spec.height);
-  checkWindow(file, "display", spec.full_width, spec.full_height);
-  for (const std::int64_t offset : {std::int64_t{spec.x} - spec.full_x, std::int64_t{spec.y} - spec.full_y}) {
+void checkHeader(const std::filesystem::path& file, const OIIO::ImageSpec& layout) {
+  if (layout.deep) cannotRead(file, "deep images are not supported");
+  if (layout.depth > 1 || layout.full_depth > 1) cannotRead(file, "volume images are not supported");
+  if (layout.nchannels < 1) cannotRead(file, "the image has no channels");
+  checkWindow(file, "data", layout.width, layout.height);
+  checkWindow(file, "display", layout.full_width, layout.full_height);
+  for (const std::int64_t offset : {std::int64_t{layout.x} - layout.full_x, std::int64_t{layout.y} - layout.full_y}) {
     if (offset < -kMaxImageSide * 2 || offset > kMaxImageSide * 2) {
       cannotRead(file, "the data window lies far outside the display window");
     }
@@ -89,11 +89,11 @@ OpenImage openImage(const std::filesystem::path& file) {
   config.attribute("oiio:UnassociatedAlpha", 1);  // alpha as stored: straight colour stays straight
   OIIO::Filesystem::IOProxy* proxy = image.proxy.get();
   config.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
-  OIIO::ImageSpec spec;
-  if (!image.input->open(file.string(), spec, config)) {
+  OIIO::ImageSpec layout;
+  if (!image.input->open(file.string(), layout, config)) {
     cannotRead(file, "damaged " + std::string(format.label) + " image (" + oneLine(image.input->geterror()) + ")");
   }
-  checkHeader(file, image.spec());
+  checkHeader(file, image.layout());
   return image;
 }
 
@@ -103,14 +103,14 @@ struct ChannelSources {
   std::array<int, 4> from{-1, -1, -1, -1};
 };
 
-ChannelSources channelSources(const OIIO::ImageSpec& spec) {
+ChannelSources channelSources(const OIIO::ImageSpec& layout) {
   ChannelSources map;
-  map.count = std::min(spec.nchannels, 4);
+  map.count = std::min(layout.nchannels, 4);
   const auto index = [&](const char* name) {
-    const int i = spec.channelindex(name);
+    const int i = layout.channelindex(name);
     return i < map.count ? i : -1;
   };
-  const int alpha = spec.alpha_channel >= 0 && spec.alpha_channel < map.count ? spec.alpha_channel : index("A");
+  const int alpha = layout.alpha_channel >= 0 && layout.alpha_channel < map.count ? layout.alpha_channel : index("A");
   map.from = {index("R"), index("G"), index("B"), alpha};
   if (map.from[0] >= 0 || map.from[1] >= 0 || map.from[2] >= 0) return map;
   if (const int grey = index("Y"); grey >= 0) {
@@ -123,8 +123,8 @@ ChannelSources channelSources(const OIIO::ImageSpec& spec) {
 }
 
 // Integer samples are read as stored and scaled here, so that 8 bits are exactly value/255.
-OIIO::TypeDesc readType(const OIIO::ImageSpec& spec) {
-  if (spec.format == OIIO::TypeDesc::UINT8 || spec.format == OIIO::TypeDesc::UINT16) return spec.format;
+OIIO::TypeDesc readType(const OIIO::ImageSpec& layout) {
+  if (layout.format == OIIO::TypeDesc::UINT8 || layout.format == OIIO::TypeDesc::UINT16) return layout.format;
   return OIIO::TypeDesc::FLOAT;
 }
 
@@ -159,7 +159,7 @@ void toRgba(FloatImage& image, const ChannelSources& map, OIIO::TypeDesc type) {
 }
 
 void readPixels(const std::filesystem::path& file, OpenImage& image, const ChannelSources& map, FloatImage& pixels) {
-  const OIIO::TypeDesc type = readType(image.spec());
+  const OIIO::TypeDesc type = readType(image.layout());
   const OIIO::stride_t xStride = sizeof(float) * FloatImage::kChannels;
   const OIIO::stride_t yStride = xStride * pixels.width();
   if (!image.input->read_image(0, 0, 0, map.count, type, pixels.samples().data(), xStride, yStride)) {
@@ -182,13 +182,13 @@ auto guarded(const std::filesystem::path& file, Read read) {
 
 FileImage decodedImage(const std::filesystem::path& file) {
   OpenImage image = openImage(file);
-  const OIIO::ImageSpec& spec = image.spec();
-  const ChannelSources map = channelSources(spec);
-  const bool straight = map.from[3] >= 0 && spec.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
-  FileImage result{.display = {spec.full_width, spec.full_height},
-                   .left = spec.x - spec.full_x,
-                   .top = spec.y - spec.full_y,
-                   .data = FloatImage({spec.width, spec.height}),
+  const OIIO::ImageSpec& layout = image.layout();
+  const ChannelSources map = channelSources(layout);
+  const bool straight = map.from[3] >= 0 && layout.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
+  FileImage result{.display = {layout.full_width, layout.full_height},
+                   .left = layout.x - layout.full_x,
+                   .top = layout.y - layout.full_y,
+                   .data = FloatImage({layout.width, layout.height}),
                    .premultiplied = image.format.premultiplied || !straight};
   readPixels(file, image, map, result.data);
   image.input->close();
@@ -204,7 +204,7 @@ FileImage readImage(const std::filesystem::path& file) {
 ImageSize readImageSize(const std::filesystem::path& file) {
   return guarded(file, [&] {
     const OpenImage image = openImage(file);
-    return ImageSize{image.spec().full_width, image.spec().full_height};
+    return ImageSize{image.layout().full_width, image.layout().full_height};
   });
 }
 

@@ -29,12 +29,12 @@ void encodePng(const std::filesystem::path& file, const FileFormat& format, cons
   OIIO::Filesystem::IOFile proxy(stream, OIIO::Filesystem::IOProxy::Write);
   const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(std::string(format.readerName));
   if (!output) throw std::runtime_error("no " + std::string(format.label) + " writer");
-  OIIO::ImageSpec spec(image.width(), image.height(), FloatImage::kChannels, OIIO::TypeDesc::UINT8);
-  spec.channelnames = {"R", "G", "B", "A"};
-  spec.alpha_channel = 3;
-  spec.attribute("oiio:UnassociatedAlpha", 1);  // the samples are straight colour already
+  OIIO::ImageSpec layout(image.width(), image.height(), FloatImage::kChannels, OIIO::TypeDesc::UINT8);
+  layout.channelnames = {"R", "G", "B", "A"};
+  layout.alpha_channel = 3;
+  layout.attribute("oiio:UnassociatedAlpha", 1);  // the samples are straight colour already
   output->set_ioproxy(&proxy);
-  bool written = output->open(file.string(), spec);
+  bool written = output->open(file.string(), layout);
   if (written) {
     std::vector<unsigned char> bytes(image.samples().size());
     std::ranges::transform(image.samples(), bytes.begin(), toByte);

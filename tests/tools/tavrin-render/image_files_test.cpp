@@ -89,9 +89,9 @@ void writeWithOiio(const std::filesystem::path& file, int channels, const std::v
                    bool unassociatedAlpha) {
   auto output = OIIO::ImageOutput::create(file.string());
   ASSERT_TRUE(output);
-  OIIO::ImageSpec spec(2, 1, channels, OIIO::TypeDesc::UINT8);
-  if (unassociatedAlpha) spec.attribute("oiio:UnassociatedAlpha", 1);
-  ASSERT_TRUE(output->open(file.string(), spec)) << output->geterror();
+  OIIO::ImageSpec layout(2, 1, channels, OIIO::TypeDesc::UINT8);
+  if (unassociatedAlpha) layout.attribute("oiio:UnassociatedAlpha", 1);
+  ASSERT_TRUE(output->open(file.string(), layout)) << output->geterror();
   ASSERT_TRUE(output->write_image(OIIO::TypeDesc::UINT8, bytes.data())) << output->geterror();
   ASSERT_TRUE(output->close());
 }

@@ -43,16 +43,16 @@ TEST(Plates, SequenceIsCompositedFrameByFrameKeepingEachPlatesSky) {
 
 // A plate whose data window starts `inset` pixels in from the display window's top left corner.
 void writeInsetPlate(const std::filesystem::path& file, const cli::FloatImage& plate, int inset) {
-  OIIO::ImageSpec spec(plate.width() - inset, plate.height() - inset, 4, OIIO::TypeDesc::FLOAT);
-  spec.x = inset;
-  spec.y = inset;
-  spec.full_width = plate.width();
-  spec.full_height = plate.height();
-  spec.channelnames = {"R", "G", "B", "A"};
-  spec.alpha_channel = 3;
+  OIIO::ImageSpec layout(plate.width() - inset, plate.height() - inset, 4, OIIO::TypeDesc::FLOAT);
+  layout.x = inset;
+  layout.y = inset;
+  layout.full_width = plate.width();
+  layout.full_height = plate.height();
+  layout.channelnames = {"R", "G", "B", "A"};
+  layout.alpha_channel = 3;
   auto output = OIIO::ImageOutput::create(file.string());
   ASSERT_TRUE(output);
-  ASSERT_TRUE(output->open(file.string(), spec));
+  ASSERT_TRUE(output->open(file.string(), layout));
   ASSERT_TRUE(output->write_image(OIIO::TypeDesc::FLOAT, plate.samples().data(), OIIO::AutoStride, OIIO::AutoStride));
   ASSERT_TRUE(output->close());
 }
