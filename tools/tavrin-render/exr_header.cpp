@@ -39,8 +39,9 @@ int64_t fileSize(exr_const_context_t, void* userData) {
 std::optional<std::string> windowProblem(const char* which, const exr_attr_box2i_t& box) {
   const std::int64_t width = std::int64_t{box.max.x} - box.min.x + 1;
   const std::int64_t height = std::int64_t{box.max.y} - box.min.y + 1;
-  const bool fits = width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-                    width * height <= kMaxImagePixels;
+  // Sides beyond the limit are refused before they are narrowed to an image size.
+  const bool fits = width <= kMaxImageSide && height <= kMaxImageSide &&
+                    withinImageLimits({static_cast<int>(width), static_cast<int>(height)});
   if (fits) return std::nullopt;
   return windowTooLarge(which, width, height);
 }
