@@ -4,11 +4,16 @@
 #include <set>
 
 #include "file_format.h"
+#include "image_codec.h"
 #include "in_quotes.h"
 #include "output_file.h"
 #include "user_error.h"
 
 namespace tavrin::cli {
+
+FileImage readImage(const std::filesystem::path& file) { return imageCodec().readImage(file); }
+
+ImageSize readImageSize(const std::filesystem::path& file) { return imageCodec().readImageSize(file); }
 
 bool isExrName(const std::filesystem::path& file) {
   const std::optional<FileFormat> format = formatOf(file);

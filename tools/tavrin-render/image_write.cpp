@@ -1,54 +1,17 @@
-// Writing EXR files through OpenEXR and PNG files through OpenImageIO, into the temporary file
-// replaceFile gives.
-#include <OpenImageIO/filesystem.h>
-#include <OpenImageIO/imageio.h>
-
-#include <algorithm>
-#include <cmath>
+// Writing EXR files through OpenEXR and PNG files through the image codec, into the temporary
+// file replaceFile gives.
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "exr_write.h"
 #include "file_format.h"
+#include "image_codec.h"
 #include "image_files.h"
 #include "in_quotes.h"
 #include "output_file.h"
 #include "user_error.h"
 
 namespace tavrin::cli {
-namespace {
-
-unsigned char toByte(float value) {
-  if (!(value > 0.0f)) return 0;  // also NaN
-  return static_cast<unsigned char>(std::lround(std::min(value, 1.0f) * 255.0f));
-}
-
-void encodePng(const std::filesystem::path& file, const FileFormat& format, const FloatImage& image, std::FILE* stream) {
-  OIIO::Filesystem::IOFile proxy(stream, OIIO::Filesystem::IOProxy::Write);
-  const std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(std::string(format.readerName));
-  if (!output) throw std::runtime_error("no " + std::string(format.label) + " writer");
-  OIIO::ImageSpec layout(image.width(), image.height(), FloatImage::kChannels, OIIO::TypeDesc::UINT8);
-  layout.channelnames = {"R", "G", "B", "A"};
-  layout.alpha_channel = 3;
-  layout.attribute("oiio:UnassociatedAlpha", 1);  // the samples are straight colour already
-  output->set_ioproxy(&proxy);
-  bool written = output->open(file.string(), layout);
-  if (written) {
-    std::vector<unsigned char> bytes(image.samples().size());
-    std::ranges::transform(image.samples(), bytes.begin(), toByte);
-    written = output->write_image(OIIO::TypeDesc::UINT8, bytes.data());
-  }
-  written = output->close() && written;
-  if (!written) {
-    std::string reason = output->geterror();
-    std::ranges::replace(reason, '\n', ' ');
-    throw std::runtime_error(std::string(format.label) + " encoding failed (" + reason + ")");
-  }
-}
-
-}  // namespace
 
 void writeImage(const std::filesystem::path& file, const FloatImage& image, WriteOptions options) {
   const std::optional<FileFormat> format = formatOf(file);
@@ -58,7 +21,7 @@ void writeImage(const std::filesystem::path& file, const FloatImage& image, Writ
   if (image.width() < 1 || image.height() < 1) throw UserError("cannot write " + inQuotes(file) + ": empty image");
   replaceFile(file, [&](std::FILE* stream) {
     if (format->label == "EXR") return writeExr(stream, image, options.halfFloat);
-    encodePng(file, *format, image, stream);
+    imageCodec().writePng(file, image, stream);
   });
 }
 

@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "codec.h"
 #include "exr_header.h"
 #include "file_format.h"
-#include "image_files.h"
 #include "image_limits.h"
 #include "in_quotes.h"
 #include "regular_file.h"
@@ -197,6 +197,8 @@ FileImage decodedImage(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace oiio {
+
 FileImage readImage(const std::filesystem::path& file) {
   return guarded(file, [&] { return decodedImage(file); });
 }
@@ -208,4 +210,5 @@ ImageSize readImageSize(const std::filesystem::path& file) {
   });
 }
 
+}  // namespace oiio
 }  // namespace tavrin::cli
