@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/srgb_curve.h"
+
 namespace tavrin::ofx {
 namespace {
 
@@ -11,13 +13,6 @@ constexpr int srgb = 1;
 constexpr double invisible = 1e-8;  // alpha at or below which a pixel has no colour
 constexpr double inverseGamma = 0.4166666666666667;
 
-// IEC 61966-2-1.
-double srgbDecode(double v) {
-  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-double srgbEncode(double v) {
-  return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, inverseGamma) - 0.055;
-}
 double gammaDecode(double v) { return std::pow(v, 2.4); }
 double gammaEncode(double v) { return std::pow(v, inverseGamma); }
 
@@ -59,6 +54,9 @@ Pixel encodedPixel(Pixel linear, bool premultiplied, int encoding) {
   const double a = clampedAlpha(linear.a);
   const double k = unpremultiplier(a);
   const double m = premultiplied ? a : 1;
+  if (a == 1 && encoding == srgb) {  // k = m = 1: the channel itself, encoded
+    return {srgbEncodedFloat(linear.r), srgbEncodedFloat(linear.g), srgbEncodedFloat(linear.b), 1.0f};
+  }
   const auto channel = [&](float c) { return saturatingNarrow(encoded(c * k, encoding) * m); };
   return {channel(linear.r), channel(linear.g), channel(linear.b), static_cast<float>(a)};
 }
