@@ -37,30 +37,19 @@ struct Size {
 constexpr Size sizes[] = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
 constexpr Scene scenes[] = {Scene::sky, Scene::preserve, Scene::rebuild, Scene::opaque};
 
-// The full cross product at 1080p and UHD; 8K only at Standard sampling and the default softness,
-// which keeps the whole table within a few minutes while an 8K frame takes seconds.
+// Every size, scene, sampling and softness.
 std::vector<Case> plannedCases() {
   std::vector<Case> cases;
   for (const Size& size : sizes) {
     for (const Scene scene : scenes) {
       for (int quality = 0; quality < 3; ++quality) {
         for (const double softness : {0.0, defaultSoftness}) {
-          if (size.height == 4320 && (quality != 1 || softness == 0)) {
-            continue;
-          }
           cases.push_back({size.width, size.height, scene, quality, softness});
         }
       }
     }
   }
   return cases;
-}
-
-// One processor is many times slower, so the one-processor run is made only at Standard sampling:
-// at 1080p for every scene, at UHD for the generated sky and the preserved plate sky.
-bool measuredOnOneCpu(const Case& c) {
-  return c.quality == 1 && (c.height == 1080 || (c.height == 2160 && (c.scene == Scene::sky ||
-                                                                      c.scene == Scene::preserve)));
 }
 
 std::optional<CaseResult> runChild(const std::string& self, const Case& c, bool oneCpu,
@@ -182,10 +171,7 @@ int table(const std::string& self) {
       failed = true;
       continue;
     }
-    std::optional<CaseResult> one;
-    if (measuredOnOneCpu(c)) {
-      one = runChild(self, c, true, oneBudget);
-    }
+    const std::optional<CaseResult> one = runChild(self, c, true, oneBudget);
     const Key key{c.scene, c.quality, c.softness};
     std::optional<double> base;
     if (c.height == 1080) {
@@ -206,9 +192,8 @@ int table(const std::string& self) {
       "included); more than 1 under 1 CPU means the plug-in's workers shared that processor.\n"
       "first instance: create-instance in a fresh process (maps decoded). peak RSS: the kernel's "
       "high-water mark (VmHWM; getrusage's carries over exec from this parent); "
-      "working: the peak during the renders beyond what was resident with the host's images made.\n"
-      "Subset: 8K at Standard and the default softness only; 1 CPU at Standard, at UHD for the "
-      "generated sky and the preserved plate sky only.\n\n");
+      "working: the peak during the renders beyond what was resident with the host's images "
+      "made.\n\n");
 #ifdef TAVRIN_RENDER_TOOL
   timeTool(TAVRIN_RENDER_TOOL, {}, "default look", true);
   timeTool(TAVRIN_RENDER_TOOL, {"--set", "diameter=0.5"}, "diameter 0.5", false);
