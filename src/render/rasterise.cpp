@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -41,18 +42,46 @@ Reach reachOf(const Renderer& renderer) {
   return {true, sigma, blurRadius(sigma.x), blurRadius(sigma.y)};
 }
 
-// target[c] = Σ_j kernel[j] · source[c + j·stride] for the width pixels of one row.
-void convolveRow(const Pixel* source, std::ptrdiff_t stride, const std::vector<double>& kernel,
-                 Pixel* target, std::int32_t width) {
-  for (std::int32_t c = 0; c < width; ++c) {
-    PixelSum sum;
-    const Pixel* tap = source + c;
-    for (const double weight : kernel) {
-      sum.add(*tap, weight);
-      tap += stride;
-    }
-    target[c] = sum.scaled(1.0);
+// The pixels of a row equal to its first one, bit for bit, are [0, left); those equal to its
+// last one are [right, width).
+struct EndRuns {
+  std::int32_t left = 0;
+  std::int32_t right = 0;
+};
+
+bool samePixel(const Pixel& a, const Pixel& b) { return std::memcmp(&a, &b, sizeof(Pixel)) == 0; }
+
+EndRuns endRuns(const Pixel* row, std::int32_t width) {
+  EndRuns runs{0, width};
+  while (runs.left < width && samePixel(row[runs.left], row[0])) ++runs.left;
+  while (runs.right > 0 && samePixel(row[runs.right - 1], row[width - 1])) --runs.right;
+  return runs;
+}
+
+// target[c] = Σ_j kernel[j] · source[c + j·stride] for the width pixels of one row. `uniform`
+// says which target columns read taps all equal to those of column 0 ([0, left)) or of the last
+// column ([right, width)): the sum there is the same sum of the same values, so it is made once
+// and copied, with the same result. Rows of sky beyond the Moon's reach are such runs.
+Pixel convolved(const Pixel* source, std::ptrdiff_t stride, const std::vector<double>& kernel) {
+  PixelSum sum;
+  for (const double weight : kernel) {
+    sum.add(*source, weight);
+    source += stride;
   }
+  return sum.scaled(1.0);
+}
+
+void convolveRow(const Pixel* source, std::ptrdiff_t stride, const std::vector<double>& kernel,
+                 Pixel* target, std::int32_t width, EndRuns uniform) {
+  if (width == 0) return;
+  const std::int32_t left = std::clamp(uniform.left, 1, width);
+  const std::int32_t right = std::clamp(uniform.right, left, width);
+  target[0] = convolved(source, stride, kernel);
+  std::fill(target + 1, target + left, target[0]);
+  for (std::int32_t c = left; c < right; ++c) target[c] = convolved(source + c, stride, kernel);
+  if (right == width) return;
+  target[right] = convolved(source + right, stride, kernel);
+  std::fill(target + right + 1, target + width, target[right]);
 }
 
 // The rectangle in bands of bandRows rows, each sampled from its own first row and padded by
@@ -87,6 +116,7 @@ class Bands {
       kernelX_ = gaussianKernel(reach_.sigma.x, reach_.x);
       kernelY_ = gaussianKernel(reach_.sigma.y, reach_.y);
       rows_.resize(static_cast<std::size_t>(groupBands_ * padded_ * width_));
+      rowRuns_.resize(static_cast<std::size_t>(groupBands_ * padded_));
     }
   }
 
@@ -118,7 +148,12 @@ class Bands {
     sampler_.sample(x0_ - reach_.x, y0_ + bandFirst - reach_.y, static_cast<std::int32_t>(row),
                     static_cast<std::int32_t>(paddedWidth_), sharp);
     if (reach_.blurred) {
-      convolveRow(sharp, 1, kernelX_, rows_.data() + i * width_, width_);
+      // Column c reads sharp columns c … c + 2·reach.
+      const EndRuns sharpRuns = endRuns(sharp, static_cast<std::int32_t>(paddedWidth_));
+      const auto taps = static_cast<std::int32_t>(2 * reach_.x);
+      Pixel* const blurred = rows_.data() + i * width_;
+      convolveRow(sharp, 1, kernelX_, blurred, width_, {sharpRuns.left - taps, sharpRuns.right});
+      rowRuns_[static_cast<std::size_t>(i)] = endRuns(blurred, width_);
     } else {
       sink_(sharp, static_cast<std::int32_t>(bandFirst + row));
     }
@@ -128,7 +163,13 @@ class Bands {
   void blurRow(std::int64_t first, std::int64_t q) {
     const std::int64_t i = q / bandRows_ * padded_ + q % bandRows_;
     Pixel* const target = sharp_.data() + i * paddedWidth_;
-    convolveRow(rows_.data() + i * width_, width_, kernelY_, target, width_);
+    // Each column's taps are rows i … i + 2·reach of that column.
+    EndRuns uniform{width_, 0};
+    for (std::int64_t j = i; j <= i + 2 * reach_.y; ++j) {
+      const EndRuns runs = rowRuns_[static_cast<std::size_t>(j)];
+      uniform = {std::min(uniform.left, runs.left), std::max(uniform.right, runs.right)};
+    }
+    convolveRow(rows_.data() + i * width_, width_, kernelY_, target, width_, uniform);
     sink_(target, static_cast<std::int32_t>(first + q));
   }
 
@@ -148,6 +189,7 @@ class Bands {
   std::vector<double> kernelY_;
   std::vector<Pixel> sharp_;  // each row written by one participant of a pass
   std::vector<Pixel> rows_;   // the sharp rows blurred horizontally
+  std::vector<EndRuns> rowRuns_;  // of each of rows_
 };
 
 // Bands as tall as the work buffers allow where placement is exact, otherwise the placed ones.
