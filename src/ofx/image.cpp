@@ -127,22 +127,35 @@ Pixel Image::pixel(int x, int y) const {
   if (x < bounds_.x1 || x >= bounds_.x2 || y < bounds_.y1 || y >= bounds_.y2) {
     return {};
   }
+  // One fixed-size copy per layout, which the compiler makes a few moves.
   std::array<float, 4> stored{};
-  std::memcpy(stored.data(), address(x, y), static_cast<std::size_t>(components_) * sizeof(float));
+  const std::byte* at = address(x, y);
   switch (components_) {
     case 1:
+      std::memcpy(stored.data(), at, sizeof(float));
       return {0, 0, 0, stored[0]};
     case 3:
+      std::memcpy(stored.data(), at, 3 * sizeof(float));
       return {stored[0], stored[1], stored[2], 1};
     default:
+      std::memcpy(stored.data(), at, 4 * sizeof(float));
       return {stored[0], stored[1], stored[2], opaque_ ? 1.0f : stored[3]};
   }
 }
 
 void Image::write(int x, int y, Pixel value) const {
   const std::array<float, 4> channels{value.r, value.g, value.b, value.a};
-  const float* first = components_ == 1 ? &channels[3] : channels.data();
-  std::memcpy(address(x, y), first, static_cast<std::size_t>(components_) * sizeof(float));
+  std::byte* at = address(x, y);
+  switch (components_) {
+    case 1:
+      std::memcpy(at, &channels[3], sizeof(float));
+      return;
+    case 3:
+      std::memcpy(at, channels.data(), 3 * sizeof(float));
+      return;
+    default:
+      std::memcpy(at, channels.data(), 4 * sizeof(float));
+  }
 }
 
 bool connected(OfxImageClipHandle clip) {

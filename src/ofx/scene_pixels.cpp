@@ -1,6 +1,7 @@
 #include "ofx/scene_pixels.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ofx/encoding.h"
 #include "render/choices.h"
@@ -63,6 +64,10 @@ std::optional<Pixel> ScenePixels::composited(Pixel layer, Pixel plate, int x, in
 }
 
 void ScenePixels::writeRow(const Pixel* layer, int y, int x1, int width) const {
+  if (source_ == nullptr && holdout_ == nullptr) {
+    writeLayerRow(layer, y, x1, width);
+    return;
+  }
   for (int c = 0; c < width; ++c) {
     const int x = x1 + c;
     const Pixel plate = source_ != nullptr ? source_->pixel(x, y) : Pixel{};
@@ -86,6 +91,19 @@ void ScenePixels::writeRow(const Pixel* layer, int y, int x1, int width) const {
       p = *scene;
     }
     output_.write(x, y, encodedPixel(p, output_.premultiplied(), encoding_));
+  }
+}
+
+// The layer alone: each pixel encoded, a run of equal pixels (a row of sky) encoded once.
+void ScenePixels::writeLayerRow(const Pixel* layer, int y, int x1, int width) const {
+  Pixel last{};
+  Pixel encoded{};
+  for (int c = 0; c < width; ++c) {
+    if (c == 0 || std::memcmp(&layer[c], &last, sizeof(Pixel)) != 0) {
+      last = layer[c];
+      encoded = encodedPixel(last, output_.premultiplied(), encoding_);
+    }
+    output_.write(x1 + c, y, encoded);
   }
 }
 

@@ -30,6 +30,7 @@ class ScenePixels {
   void writeRow(const Pixel* layer, int y, int x1, int width) const;
 
  private:
+  void writeLayerRow(const Pixel* layer, int y, int x1, int width) const;
   // The share of the layer a finite holdout pixel removes, 0 without a holdout.
   double holdoutAmount(Pixel matte) const;
   // The layer composited over the plate, linear; none where the plate passes through as is.

@@ -54,7 +54,9 @@ bool samePixel(const Pixel& a, const Pixel& b) { return std::memcmp(&a, &b, size
 EndRuns endRuns(const Pixel* row, std::int32_t width) {
   EndRuns runs{0, width};
   while (runs.left < width && samePixel(row[runs.left], row[0])) ++runs.left;
-  while (runs.right > 0 && samePixel(row[runs.right - 1], row[width - 1])) --runs.right;
+  if (runs.left == width) return {width, 0};
+  // Not every pixel equals the first, so one differs from the last too and the loop stops.
+  while (samePixel(row[runs.right - 1], row[width - 1])) --runs.right;
   return runs;
 }
 
