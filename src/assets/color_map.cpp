@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "foundation/bounded_parallel.h"
+
 namespace tavrin {
 namespace {
 
@@ -45,11 +47,15 @@ Map linearColorMap(std::int32_t width, std::int32_t height, std::span<const std:
   Map map;
   map.width = width;
   map.height = height;
-  map.texels.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* pixel = pixels.data() + i * bytesPerPixel;
-    map.texels.push_back({linear[pixel[0]], linear[pixel[1]], linear[pixel[2]]});
-  }
+  map.texels.resize(count);
+  // A row at a time, on the process's workers: a 4K map is 8 million texels.
+  foundation::boundedParallel(static_cast<std::uint64_t>(height), 16, [] {}, [&](std::size_t y) {
+    const std::size_t first = y * static_cast<std::size_t>(width);
+    for (std::size_t i = first; i < first + static_cast<std::size_t>(width); ++i) {
+      const std::uint8_t* pixel = pixels.data() + i * bytesPerPixel;
+      map.texels[i] = {linear[pixel[0]], linear[pixel[1]], linear[pixel[2]]};
+    }
+  });
   return map;
 }
 

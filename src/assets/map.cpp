@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/bounded_parallel.h"
+
 namespace tavrin {
 namespace {
 
@@ -80,11 +82,12 @@ Map halved(const Map& source) {
   Map level;
   level.width = std::max(1, source.width / 2);
   level.height = std::max(1, source.height / 2);
-  level.texels.reserve(static_cast<std::size_t>(level.width) *
-                       static_cast<std::size_t>(level.height));
-  for (std::int32_t y = 0; y < level.height; ++y) {
-    for (std::int32_t x = 0; x < level.width; ++x) level.texels.push_back(boxAverage(source, x, y));
-  }
+  level.texels.resize(static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height));
+  foundation::boundedParallel(static_cast<std::uint64_t>(level.height), 16, [] {}, [&](std::size_t y) {
+    const auto row = static_cast<std::int32_t>(y);
+    Texel* out = level.texels.data() + y * static_cast<std::size_t>(level.width);
+    for (std::int32_t x = 0; x < level.width; ++x) out[x] = boxAverage(source, x, row);
+  });
   return level;
 }
 
