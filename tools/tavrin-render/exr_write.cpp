@@ -7,7 +7,6 @@
 #include <OpenEXR/ImfOutputFile.h>
 #include <OpenEXR/ImfThreading.h>
 #include <Imath/half.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "usable_processors.h"
 
 namespace tavrin::cli {
 namespace {
@@ -43,14 +44,6 @@ class StdioStream : public Imf::OStream {
  private:
   std::FILE* stream_;
 };
-
-// The processors this process may run on, which a CPU affinity (taskset, a container) limits.
-int usableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return CPU_COUNT(&set);
-}
 
 constexpr std::array<const char*, FloatImage::kChannels> kNames{"R", "G", "B", "A"};
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/uninitialised_allocator.h"
+
 namespace tavrin::cli {
 
 struct ImageSize {
@@ -34,8 +36,8 @@ class FloatImage {
 
   std::span<float, kChannels> pixel(int x, int y);
   std::span<const float, kChannels> pixel(int x, int y) const;
-  // Makes the image `size` keeping its storage where it can: the samples are left as they were,
-  // for a caller that writes every one (a new size's extra samples are 0).
+  // Makes the image `size` keeping its storage where it can, for a caller that writes every
+  // sample: the samples are left as they were, and a larger size's new ones are unset.
   void resize(ImageSize size);
   std::span<float> row(int y);
   std::span<const float> row(int y) const;
@@ -47,7 +49,7 @@ class FloatImage {
   std::size_t offset(int x, int y) const;
 
   ImageSize size_;
-  std::vector<float> samples_;
+  std::vector<float, foundation::UninitialisedAllocator<float>> samples_;
 };
 
 // Reverses the row order in place: top-down file order to OpenFX bottom-up order and back.

@@ -7,6 +7,7 @@
 #include "alpha.h"
 #include "image_limits.h"
 #include "ofx_image_effect.h"
+#include "parallel_fill.h"
 #include "proxy_image.h"
 #include "session/lent_pixels.h"
 #include "session/plugin_failure.h"
@@ -124,10 +125,11 @@ void FrameRenderer::connectOutput(host::Clip& output, const host::ImageFormat& f
   output_.resize({b.x2 - b.x1, b.y2 - b.y1});
   const int components = host::componentCount(format.components);
   if (components == FloatImage::kChannels) {
-    std::ranges::fill(output_.samples(), kUnwritten);
+    parallelFill(output_.samples(), kUnwritten);
     return lendPixels(output, format, {output_.samples().data(), components}, canonicalRegion(format));
   }
-  narrowOutput_.assign(output_.samples().size() / FloatImage::kChannels * static_cast<std::size_t>(components), kUnwritten);
+  narrowOutput_.resize(output_.samples().size() / FloatImage::kChannels * static_cast<std::size_t>(components));
+  parallelFill(narrowOutput_, kUnwritten);
   lendPixels(output, format, {narrowOutput_.data(), components}, canonicalRegion(format));
 }
 
