@@ -9,12 +9,11 @@
 namespace tavrin {
 
 // One map element: linear-light RGB for the albedo map, the height in km
-// (in all three channels) for the elevation map. Texel{} is 0; a map's texels are left unset
-// until the code that builds it writes them, so that no texel is written twice.
+// (in all three channels) for the elevation map.
 struct Texel {
-  float r;
-  float g;
-  float b;
+  float r = 0;
+  float g = 0;
+  float b = 0;
 };
 
 // One level of an equirectangular map of the whole Moon, row 0 at the north pole.
@@ -22,7 +21,8 @@ struct Texel {
 struct Map {
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::vector<Texel, foundation::UninitialisedAllocator<Texel>> texels;  // row-major, row 0 first
+  // Row-major, row 0 first; resizing leaves new texels unset for the code that builds the map.
+  foundation::UnsetVector<Texel> texels;
   std::vector<Map> mips;      // level 1 (half size) first; levels have no mips
 
   // Bilinear sample at (u, v), blending levels by lod in octaves (0 = base level).

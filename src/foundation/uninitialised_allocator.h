@@ -2,13 +2,20 @@
 
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace foundation {
 
-// std::allocator, but a container's resize leaves new elements of trivial types as the memory
-// was: frame-sized buffers that are written whole are not zeroed first (on one thread, in
-// fresh pages) for nothing.
+// Elements that are plain bytes: trivially copyable and destructible, so that storage from
+// the allocator holds them as it is (a new one's value is whatever the memory held).
+template <class T>
+concept PlainBytes = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+
+// std::allocator, but a container's resize leaves new elements of plain-bytes types unset:
+// frame-sized buffers that are written whole are not zeroed first, on one thread and in fresh
+// pages, for nothing.
 template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
   template <class U>
@@ -21,13 +28,17 @@ struct UninitialisedAllocator : std::allocator<T> {
   explicit UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
 
   template <class U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    if constexpr (!PlainBytes<U>) ::new (static_cast<void*>(at)) U();
   }
   template <class U, class... Args>
   void construct(U* at, Args&&... args) {
     ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
   }
 };
+
+// A vector whose resize leaves new plain elements unset.
+template <class T>
+using UnsetVector = std::vector<T, UninitialisedAllocator<T>>;
 
 }  // namespace foundation

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/bounded_parallel.h"
+#include "foundation/uninitialised_allocator.h"
 #include "render/pixel_sum.h"
 #include "render/render_bounds.h"
 #include "render/softness.h"
@@ -189,8 +190,9 @@ class Bands {
   const std::function<void()>& abort_;
   std::vector<double> kernelX_;
   std::vector<double> kernelY_;
-  std::vector<Pixel> sharp_;  // each row written by one participant of a pass
-  std::vector<Pixel> rows_;   // the sharp rows blurred horizontally
+  // Allocated once per render and left unset: every row is written before it is read.
+  foundation::UnsetVector<Pixel> sharp_;  // each row written by one participant of a pass
+  foundation::UnsetVector<Pixel> rows_;   // the sharp rows blurred horizontally
   std::vector<EndRuns> rowRuns_;  // of each of rows_
 };
 

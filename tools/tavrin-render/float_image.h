@@ -49,7 +49,7 @@ class FloatImage {
   std::size_t offset(int x, int y) const;
 
   ImageSize size_;
-  std::vector<float, foundation::UninitialisedAllocator<float>> samples_;
+  foundation::UnsetVector<float> samples_;
 };
 
 // Reverses the row order in place: top-down file order to OpenFX bottom-up order and back.

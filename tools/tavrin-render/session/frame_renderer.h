@@ -61,7 +61,7 @@ class FrameRenderer {
   Served source_;
   Served holdout_;
   FloatImage output_;
-  std::vector<float, foundation::UninitialisedAllocator<float>> narrowOutput_;  // an RGB or alpha output as the plug-in writes it
+  foundation::UnsetVector<float> narrowOutput_;  // an RGB or alpha output as the plug-in writes it
 };
 
 }  // namespace tavrin::cli
