@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "ofx_image_effect.h"
@@ -63,7 +65,7 @@ struct Preview {
   bool composite = false;  // over the plate with the local sky rebuilt, else the layer alone
 };
 
-// One frame in the filter context at that scale; the source's pixels of the same plate.
+// One frame in the filter context at that scale, over the same plate at every scale.
 std::vector<Rgba> render(const Preview& preview, Disc* disc = nullptr) {
   const RenderScene scene(kOfxImageEffectContextFilter);
   if (preview.regions == Regions::inPixels) {
@@ -114,6 +116,25 @@ INSTANTIATE_TEST_SUITE_P(Scales, PreviewScale, ::testing::Values(1.0, 0.5, 0.25)
 TEST(PreviewScale, CompositesAsAStandardHostDoesWhenRegionsComeInPixels) {
   const std::vector<Rgba> standard = render({0.5, Regions::canonical, true});
   EXPECT_TRUE(std::ranges::equal(render({0.5, Regions::inPixels, true}), standard, sameBits));
+}
+
+// The regions the plug-in answers stay in the host's own units: the source's region as given.
+TEST(PreviewScale, AnswersRegionsInTheHostsPixels) {
+  const RenderScene scene(kOfxImageEffectContextFilter);
+  scene.effect().answerRegionsInPixels();
+  host::ImageFormat format = imageFormat({0, 0, 80, 45});
+  format.renderScale = {0.25, 0.25};
+  scene.source().connect(format);
+  OfxRectD region{};
+  EXPECT_EQ(scene.plugin().regionOfDefinition(scene.effect(), 0, &region), kOfxStatOK);
+  EXPECT_EQ((std::array{region.x1, region.y1, region.x2, region.y2}),
+            (std::array{0., 0., 80., 45.}));
+  host::Answers interest;
+  EXPECT_EQ(scene.plugin().regionsOfInterest(scene.effect(), 0, {0, 0, 20, 10}, &interest),
+            kOfxStatOK);
+  EXPECT_EQ(
+      interest,
+      (host::Answers{{kOfxImageClipPropRoI + std::string("Source"), host::Doubles{0, 0, 80, 45}}}));
 }
 
 }  // namespace
