@@ -50,8 +50,12 @@ OfxRectD Clip::regionOfDefinition() const {
   if (region_) {
     return *region_;
   }
-  // Columns are pixelAspect canonical units wide at render scale 1.
   const OfxRectI& b = format_.bounds;
+  if (regionsInPixels_) {
+    return {static_cast<double>(b.x1), static_cast<double>(b.y1), static_cast<double>(b.x2),
+            static_cast<double>(b.y2)};
+  }
+  // Columns are pixelAspect canonical units wide at render scale 1.
   const double sx = format_.pixelAspect / format_.renderScale[0];
   const double sy = 1 / format_.renderScale[1];
   return {b.x1 * sx, b.y1 * sy, b.x2 * sx, b.y2 * sy};

@@ -40,8 +40,10 @@ class Clip : public Object {
   // The block at `time`, made now when no fetch has made it yet.
   Image& image(OfxTime time);
 
-  // The region of definition reported: the bounds in canonical coordinates unless set.
+  // The region of definition reported: the bounds in canonical coordinates unless set, or
+  // the bounds themselves, in pixels, once regions are answered in pixels.
   void setRegionOfDefinition(OfxRectD region) { region_ = region; }
+  void answerRegionsInPixels() { regionsInPixels_ = true; }
   OfxRectD regionOfDefinition() const;
 
   // Runs on the property set of every image handed out, once its values are filled in: for
@@ -61,6 +63,7 @@ class Clip : public Object {
   ImageFormat format_;
   Fill fill_;
   std::optional<OfxRectD> region_;
+  bool regionsInPixels_ = false;
   std::function<void(PropertySet&)> adjust_;
   bool connected_ = false;
   std::mutex mutex_;  // guards blocks_

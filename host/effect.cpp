@@ -55,6 +55,16 @@ Clip* Effect::clip(std::string_view name) const {
   return nullptr;
 }
 
+void Effect::answerRegionsInPixels() {
+  for (const auto& clip : clips_) {
+    clip->answerRegionsInPixels();
+  }
+  for (const char* unknown : {kOfxImageEffectPropProjectSize, kOfxImageEffectPropProjectOffset,
+                              kOfxImageEffectPropProjectExtent}) {
+    properties_.forget(unknown);
+  }
+}
+
 void* Effect::instanceData() const {
   return instance_ ? properties_.pointer(kOfxPropInstanceData) : nullptr;
 }

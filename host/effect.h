@@ -40,6 +40,11 @@ class Effect : public Object {
   Clip* clip(std::string_view name) const;
   const std::vector<std::unique_ptr<Clip>>& clips() const { return clips_; }
 
+  // Makes an instance answer as an editing framework's host does at preview scales: every
+  // clip's region of definition in pixels of the render-scaled frame, as its images' bounds,
+  // and no project size, offset or extent (kOfxStatErrUnknown).
+  void answerRegionsInPixels();
+
   // What the plug-in keeps in an instance's instance data (null on a descriptor).
   void* instanceData() const;
 

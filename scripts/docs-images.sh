@@ -5,6 +5,26 @@ build=${1:-build}
 here=$(dirname "$0")
 source "$here/pictures.sh"
 tool="$build/tools/tavrin-render/tavrin-render"
-moon_picture "$tool" "$here/../docs/moon.png" 640x360
-looks_picture "$tool" "$here/../docs/looks.png" 240x135
-ls -l "$here/../docs/moon.png" "$here/../docs/looks.png"
+docs="$here/../docs"
+moon_picture "$tool" "$docs/moon.png" 640x360
+looks_picture "$tool" "$docs/looks.png" 240x135
+
+# The terminator of a first-quarter Moon with relief 2: from the bundle's measured heights
+# (left) and from the albedo map, in a copy of the bundle without moon-height.bin (right).
+bundle="$build/Tavrin.ofx.bundle"
+if [ ! -f "$bundle/Contents/Resources/moon-height.bin" ]; then
+  echo "$bundle has no moon-height.bin (configured with TAVRIN_MEASURED_RELIEF=OFF?)" >&2
+  exit 1
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -R "$bundle" "$scratch/"
+rm "$scratch/Tavrin.ofx.bundle/Contents/Resources/moon-height.bin"
+terminator=(--size 400x480 --look "First quarter" --set relief=2 --set diameter=1.8
+            --set centerX=0.2 --set centerY=0.5 --set quality=High --quiet)
+"$tool" "${terminator[@]}" -o "$scratch/measured.png"
+"$tool" --plugin "$scratch/Tavrin.ofx.bundle" "${terminator[@]}" -o "$scratch/painted.png"
+oiiotool "$scratch/measured.png" "$scratch/painted.png" --mosaic:pad=8 2x1 --ch R,G,B \
+  -o "$docs/relief.png"
+
+ls -l "$docs/moon.png" "$docs/looks.png" "$docs/relief.png"

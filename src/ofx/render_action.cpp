@@ -17,6 +17,7 @@
 #include "ofx/actions.h"
 #include "ofx/encoding.h"
 #include "ofx/errors.h"
+#include "ofx/frame_region.h"
 #include "ofx/image.h"
 #include "ofx/instance.h"
 #include "ofx/properties.h"
@@ -191,7 +192,8 @@ void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
   const std::unique_ptr<Image> source = settings.output == choice::compositeOverSource
                                             ? inputImage(instance.sourceClip, time, false, output)
                                             : nullptr;
-  const OfxRectD region = rod(instance, time);
+  const OfxRectD region =
+      canonicalFrame(rod(instance, time), output.bounds(), scale, output.pixelAspect());
   const Frame frame = frameOf(region, scale, output, time, frameRate(instance.effect));
   const Renderer renderer(settings, frame, instance.assets);
   const int encoding = static_cast<int>(settings.encoding);

@@ -22,7 +22,7 @@
 #include "assets/assets.h"
 #include "assets/fixture_files.h"
 #include "support/near.h"
-#include "support/shared_data.h"
+#include "support/resources.h"
 
 namespace tavrin {
 namespace {
@@ -343,14 +343,10 @@ std::pair<double, double> position(const Map& map, std::size_t index) {
 }
 
 TEST_F(ElevationTool, ConvertsLolaGlobalModel) {
-  if (const auto missing =
-          test::missingSharedData({"lola/LDEM_4.IMG", "lola/LDEM_4.LBL", "moon-albedo-4k.jpg"})) {
-    GTEST_SKIP() << "shared data not found: " << missing->string();
-  }
   const ToolRun run = runTool(
-      {test::sharedData("lola/LDEM_4.IMG").string(), (folder_ / "moon-height.bin").string()});
+      {test::resource("lola/LDEM_4.IMG").string(), (folder_ / "moon-height.bin").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  std::filesystem::copy_file(test::sharedData("moon-albedo-4k.jpg"), folder_ / "moon-albedo.jpg");
+  std::filesystem::copy_file(test::resource("moon-albedo.jpg"), folder_ / "moon-albedo.jpg");
   const auto assets = loadAssets(folder_.path().string());
   ASSERT_TRUE(assets->hasElevation);
   const Map& map = assets->elevation;

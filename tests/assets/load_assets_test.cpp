@@ -11,7 +11,7 @@
 
 #include "assets/fixture_files.h"
 #include "support/near.h"
-#include "support/shared_data.h"
+#include "support/resources.h"
 
 namespace tavrin {
 namespace {
@@ -207,10 +207,7 @@ TEST_F(LoadAssets, RefusesBadElevationFiles) {
 }
 
 TEST(LoadAssetsShippedMap, AlbedoLoadsAtFullSize) {
-  if (const auto missing = test::missingSharedData({"moon-albedo-4k.jpg"})) {
-    GTEST_SKIP() << "shared data not found: " << missing->string();
-  }
-  const Map map = readColor(test::sharedData("moon-albedo-4k.jpg").string());
+  const Map map = readColor(test::resource("moon-albedo.jpg").string());
   EXPECT_EQ(map.width, 4096);
   EXPECT_EQ(map.height, 2048);
   ASSERT_EQ(map.texels.size(), 4096u * 2048u);
