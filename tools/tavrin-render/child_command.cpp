@@ -45,7 +45,9 @@ struct Pipe {
   Descriptor write;
 };
 
-[[noreturn]] void fail(int error, const std::string& what) { throw std::system_error(error, std::generic_category(), what); }
+[[noreturn]] void fail(int error, const std::string& what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
 
 Pipe makePipe() {
   std::array<int, 2> ends{};
@@ -121,7 +123,8 @@ CommandResult runCommand(const std::vector<std::string>& words, std::chrono::mil
       ::kill(pid, SIGKILL);
       break;
     }
-    drain({&out.read, &err.read}, {&result.out, &result.err}, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    drain({&out.read, &err.read}, {&result.out, &result.err},
+          static_cast<int>(std::min<long long>(left.count(), 1000)));
   }
   // The streams may close before the program ends: its end is awaited to the same deadline.
   int status = 0;

@@ -263,8 +263,9 @@ std::vector<std::string> chunkArguments(std::span<const std::string_view> argume
     const bool attached = argument.starts_with("--") && argument.find('=') != std::string_view::npos;
     const OptionSpec* row = findOption(attached ? argument.substr(0, argument.find('=')) : argument);
     const std::size_t words = row != nullptr && !row->value.empty() && !attached ? 2 : 1;
-    if (row == nullptr || !row->submitOnly) kept.insert(kept.end(), arguments.begin() + i, arguments.begin() + std::min(i + words, arguments.size()));
-    i += words - 1;
+    const std::size_t end = std::min(i + words, arguments.size());
+    if (row == nullptr || !row->submitOnly) kept.insert(kept.end(), arguments.begin() + i, arguments.begin() + end);
+    i = end - 1;
   }
   return kept;
 }

@@ -13,7 +13,8 @@ std::optional<std::string_view> fieldValue(std::string_view line, std::string_vi
     std::size_t end = line.find(' ', start);
     if (end == std::string_view::npos) end = line.size();
     const std::string_view word = line.substr(start, end - start);
-    if (word.size() > key.size() && word.starts_with(key) && word[key.size()] == '=') return word.substr(key.size() + 1);
+    if (word.size() > key.size() && word.starts_with(key) && word[key.size()] == '=')
+      return word.substr(key.size() + 1);
     start = end + 1;
   }
   return std::nullopt;

@@ -64,8 +64,11 @@ CommandResult runSlurmCommand(const std::vector<std::string>& words, std::chrono
 std::filesystem::path writeScript(const Options& options, std::span<const std::string_view> arguments) {
   const std::filesystem::path output = std::filesystem::absolute(*options.output);
   const std::filesystem::path script = std::filesystem::path(output).replace_extension(".sbatch");
-  ArrayJob job{options.farm.chunks, options.farm.partition, options.farm.timeLimit,
-               std::filesystem::current_path(), {toolPath().native()}};
+  ArrayJob job{options.farm.chunks,
+               options.farm.partition,
+               options.farm.timeLimit,
+               std::filesystem::current_path(),
+               {toolPath().native()}};
   for (std::string& word : chunkArguments(arguments)) job.command.push_back(std::move(word));
   job.command.insert(job.command.end(), {"--chunk", "auto/" + std::to_string(options.farm.chunks)});
   const std::string text = sbatchScript(job);
@@ -114,7 +117,8 @@ std::map<int, ArrayTaskRecord> awaitJob(const std::string& id, const std::filesy
         if (!task.ended() || !task.index() || ended.contains(*task.index())) continue;
         ended.emplace(*task.index(), task);
         std::cout << "chunk " << *task.index() << " " << chunkOutcome(task);
-        if (!task.succeeded()) std::cout << " (log: " << inQuotes(logs / ("slurm-" + id + "_" + task.tasks + ".out")) << ")";
+        if (!task.succeeded())
+          std::cout << " (log: " << inQuotes(logs / ("slurm-" + id + "_" + task.tasks + ".out")) << ")";
         std::cout << std::endl;
       }
       if (!records.empty() && std::ranges::all_of(records, &ArrayTaskRecord::ended)) return ended;
@@ -127,7 +131,8 @@ std::map<int, ArrayTaskRecord> awaitJob(const std::string& id, const std::filesy
       }
     }
     if (Clock::now() + kPollInterval > deadline) {
-      throw FramesMissing("job " + id + " has not ended within --wait-limit; it goes on (scontrol show job " + id + ")");
+      throw FramesMissing("job " + id + " has not ended within --wait-limit; it goes on (scontrol show job " + id +
+                          ")");
     }
     std::this_thread::sleep_for(kPollInterval);
   }
@@ -151,7 +156,8 @@ void requireEveryFrame(const Options& options, const std::map<int, ArrayTaskReco
   }
   constexpr std::size_t kNamed = 3;
   std::string names;
-  for (std::size_t i = 0; i < std::min(kNamed, missing.size()); ++i) names += (i == 0 ? "" : ", ") + inQuotes(missing[i]);
+  for (std::size_t i = 0; i < std::min(kNamed, missing.size()); ++i)
+    names += (i == 0 ? "" : ", ") + inQuotes(missing[i]);
   if (missing.size() > kNamed) names += " and " + std::to_string(missing.size() - kNamed) + " more";
   throw FramesMissing(std::to_string(missing.size()) + " of " + std::to_string(options.frames.size()) +
                       " frames are missing (" + names + ")" + (failed.empty() ? "" : "; failed chunks: " + failed) +

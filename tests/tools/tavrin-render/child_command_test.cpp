@@ -1,10 +1,10 @@
 #include "tavrin-render/child_command.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <system_error>
-
-#include <gtest/gtest.h>
 
 #include "tools/tavrin-render/temp_folder.h"
 

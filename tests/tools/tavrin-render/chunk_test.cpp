@@ -1,11 +1,11 @@
 #include "tavrin-render/chunk.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <numeric>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tavrin-render/user_error.h"
 
@@ -39,7 +39,8 @@ TEST(Chunk, ParsesAnIndexOrAuto) {
   EXPECT_EQ(parseChunk("2/8", "--chunk").index, 2);
   EXPECT_EQ(parseChunk("8/8", "--chunk").count, 8);
   EXPECT_FALSE(parseChunk("auto/3", "--chunk").index);
-  for (const char* text : {"", "2", "0/4", "5/4", "2/0", "-1/4", "1/x", "auto", "Auto/2", "1/4/2", " 1/4", "1/1000001"}) {
+  for (const char* text :
+       {"", "2", "0/4", "5/4", "2/0", "-1/4", "1/x", "auto", "Auto/2", "1/4/2", " 1/4", "1/1000001"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(parseChunk(text, "--chunk"), UserError);
   }
@@ -55,7 +56,9 @@ TEST(Chunk, AutoTakesTheSchedulersIndexFirst) {
       {{{"SLURM_ARRAY_TASK_ID", "3"}, {"TAVRIN_CHUNK", "1"}}, 3, ""},
       {{{"TAVRIN_CHUNK", "4"}}, 4, ""},
       {{}, 0, "--chunk auto/4: neither SLURM_ARRAY_TASK_ID nor TAVRIN_CHUNK is set"},
-      {{{"SLURM_ARRAY_TASK_ID", "0"}}, 0, "--chunk auto/4: SLURM_ARRAY_TASK_ID is '0', expected a whole number from 1 to 4"},
+      {{{"SLURM_ARRAY_TASK_ID", "0"}},
+       0,
+       "--chunk auto/4: SLURM_ARRAY_TASK_ID is '0', expected a whole number from 1 to 4"},
       {{{"TAVRIN_CHUNK", "5"}}, 0, "TAVRIN_CHUNK is '5'"},
       {{{"TAVRIN_CHUNK", "2 "}}, 0, "TAVRIN_CHUNK is '2 '"},
   };

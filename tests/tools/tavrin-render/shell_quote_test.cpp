@@ -1,10 +1,10 @@
 #include "tavrin-render/shell_quote.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tavrin-render/child_command.h"
 
@@ -16,8 +16,10 @@ using namespace std::chrono_literals;
 // A real shell gives back every word as it was, in one piece.
 TEST(ShellQuote, TheShellReadsEveryWordBackUnchanged) {
   const std::vector<std::string> words{
-      "plain", "", "two words", "it's", "''", "'", "$HOME", "${PATH}", "`id`", "$(id)", "a;b", "#comment",
-      "x # y", "back\\slash", "\"double\"", "*", "~", "line\nbreak", "tab\there", "-n", "Blood Moon — totality", "!",
+      "plain",      "",     "two words", "it's",        "''",        "'",     "$HOME",
+      "${PATH}",    "`id`", "$(id)",     "a;b",         "#comment",  "x # y", "back\\slash",
+      "\"double\"", "*",    "~",         "line\nbreak", "tab\there", "-n",    "Blood Moon — totality",
+      "!",
   };
   std::string script = "for word in";
   for (const std::string& word : words) script += " " + shellQuoted(word);

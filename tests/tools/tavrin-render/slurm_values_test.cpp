@@ -12,8 +12,8 @@ TEST(SlurmValues, TimesReadAsSbatchReadsThem) {
     const char* text;
     long long seconds;
   } cases[] = {
-      {"90", 5400},         {"1:30", 90},          {"1:30:00", 5400},     {"2-0", 172800},
-      {"1-12", 129600},     {"1-0:30", 88200},     {"1-0:0:5", 86405},    {"UNLIMITED", 0},
+      {"90", 5400},     {"1:30", 90},      {"1:30:00", 5400},  {"2-0", 172800},
+      {"1-12", 129600}, {"1-0:30", 88200}, {"1-0:0:5", 86405}, {"UNLIMITED", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,9 +2,8 @@
 // frames of a local run, arguments reach the tasks unchanged, a failed chunk is named with its
 // exit code and a second submission renders only what is missing.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -33,8 +32,9 @@ std::string frameName(const std::filesystem::path& folder, int frame) {
 }
 
 // Small frames, so that the two processors of a CI machine render the range quickly.
-const std::vector<std::string> kShot{"--size", "320x180", "--look", "Blood Moon \u2014 totality", "--set",
-                                     "diameter=0.5", "--frames", "1-12", "--quiet"};
+const std::vector<std::string> kShot{"--size", "320x180",      "--look",   "Blood Moon \u2014 totality",
+                                     "--set",  "diameter=0.5", "--frames", "1-12",
+                                     "--quiet"};
 
 std::vector<std::string> with(std::vector<std::string> words, const std::vector<std::string>& more) {
   words.insert(words.end(), more.begin(), more.end());
@@ -76,8 +76,9 @@ TEST(SlurmCluster, AnUnreachableControllerIsStatusThree) {
   const TestCluster cluster;
   if (!cluster.skipReason().empty()) GTEST_SKIP() << cluster.skipReason();
   TempFolder folder;
-  const ToolRun run = runTool(with(kShot, {"--submit", "slurm", "--chunks", "2", "-o", (folder / "moon.####.exr").string()}),
-                              {}, {"SLURM_CONF=" + cluster.unreachableConfiguration().string()});
+  const ToolRun run =
+      runTool(with(kShot, {"--submit", "slurm", "--chunks", "2", "-o", (folder / "moon.####.exr").string()}), {},
+              {"SLURM_CONF=" + cluster.unreachableConfiguration().string()});
   EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
   EXPECT_NE(run.err.find("cannot submit"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Unable to contact slurm controller"), std::string::npos) << run.err;

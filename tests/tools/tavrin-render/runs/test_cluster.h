@@ -156,21 +156,35 @@ class TestCluster {
  private:
   std::string configurationText(int controllerPort, int nodePort) const {
     const std::string f = folder_.path().string();
-    return "ClusterName=tavrin\n"
-           "SlurmctldHost=" + hostName() + "(127.0.0.1)\n"
-           "SlurmctldPort=" + std::to_string(controllerPort) + "\n"
-           "SlurmdPort=" + std::to_string(nodePort) + "\n"
-           "AuthType=auth/munge\nCredType=cred/munge\n"
-           "AuthInfo=socket=" + f + "/munge.socket\n"
-           "SlurmUser=root\nSlurmdUser=root\n"
-           "StateSaveLocation=" + f + "/state\nSlurmdSpoolDir=" + f + "/spool\n"
-           "SlurmctldPidFile=" + f + "/slurmctld.pid\nSlurmdPidFile=" + f + "/slurmd.pid\n"
-           "ProctrackType=proctrack/linuxproc\nTaskPlugin=task/none\n"
-           "SchedulerType=sched/builtin\nSelectType=select/cons_tres\nSelectTypeParameters=CR_Core\n"
-           "MpiDefault=none\nReturnToService=2\n"
-           "JobAcctGatherType=jobacct_gather/none\nAccountingStorageType=accounting_storage/none\n"
-           "NodeName=" + std::string(kNode) + " NodeAddr=127.0.0.1 CPUs=2 State=UNKNOWN\n"
-           "PartitionName=" + std::string(kPartition) + " Nodes=ALL Default=YES MaxTime=INFINITE State=UP\n";
+    const std::vector<std::string> lines{
+        "ClusterName=tavrin",
+        "SlurmctldHost=" + hostName() + "(127.0.0.1)",
+        "SlurmctldPort=" + std::to_string(controllerPort),
+        "SlurmdPort=" + std::to_string(nodePort),
+        "AuthType=auth/munge",
+        "CredType=cred/munge",
+        "AuthInfo=socket=" + f + "/munge.socket",
+        "SlurmUser=root",
+        "SlurmdUser=root",
+        "StateSaveLocation=" + f + "/state",
+        "SlurmdSpoolDir=" + f + "/spool",
+        "SlurmctldPidFile=" + f + "/slurmctld.pid",
+        "SlurmdPidFile=" + f + "/slurmd.pid",
+        "ProctrackType=proctrack/linuxproc",
+        "TaskPlugin=task/none",
+        "SchedulerType=sched/builtin",
+        "SelectType=select/cons_tres",
+        "SelectTypeParameters=CR_Core",
+        "MpiDefault=none",
+        "ReturnToService=2",
+        "JobAcctGatherType=jobacct_gather/none",
+        "AccountingStorageType=accounting_storage/none",
+        "NodeName=" + std::string(kNode) + " NodeAddr=127.0.0.1 CPUs=2 State=UNKNOWN",
+        "PartitionName=" + std::string(kPartition) + " Nodes=ALL Default=YES MaxTime=INFINITE State=UP",
+    };
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
   }
 
   // A job step's socket in slurmd's spool: its slurmstepd is still there.
@@ -201,27 +215,30 @@ class TestCluster {
       std::mt19937_64 random{std::random_device{}()};
       for (int i = 0; i < 128; ++i) key.put(static_cast<char>(random()));
     }
-    std::filesystem::permissions(folder_ / "munge.key", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(folder_ / "munge.key",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     configuration_ = folder_ / "slurm.conf";
     std::ofstream(configuration_) << configurationText(freePort(), freePort());
     const std::string f = folder_.path().string();
-    munged_ = std::make_unique<Daemon>(std::vector<std::string>{"/usr/sbin/munged", "--foreground", "--key-file=" + f + "/munge.key",
-                                                                "--socket=" + f + "/munge.socket", "--pid-file=" + f + "/munged.pid",
-                                                                "--seed-file=" + f + "/munge.seed", "--log-file=" + f + "/munged.log"},
-                                       folder_ / "munged.out");
+    munged_ = std::make_unique<Daemon>(
+        std::vector<std::string>{"/usr/sbin/munged", "--foreground", "--key-file=" + f + "/munge.key",
+                                 "--socket=" + f + "/munge.socket", "--pid-file=" + f + "/munged.pid",
+                                 "--seed-file=" + f + "/munge.seed", "--log-file=" + f + "/munged.log"},
+        folder_ / "munged.out");
     if (!awaitUntil([&] { return std::filesystem::exists(folder_ / "munge.socket") || !munged_->running(); }, 10s) ||
         !munged_->running()) {
       skipReason_ = "munged did not start; " + logTail("munged.out");
       return;
     }
-    slurmctld_ = std::make_unique<Daemon>(std::vector<std::string>{"/usr/sbin/slurmctld", "-D", "-f", configuration_.string()},
-                                          folder_ / "slurmctld.log");
-    slurmd_ = std::make_unique<Daemon>(std::vector<std::string>{"/usr/sbin/slurmd", "-D", "-N", kNode, "-f", configuration_.string()},
-                                       folder_ / "slurmd.log");
+    slurmctld_ =
+        std::make_unique<Daemon>(std::vector<std::string>{"/usr/sbin/slurmctld", "-D", "-f", configuration_.string()},
+                                 folder_ / "slurmctld.log");
+    slurmd_ = std::make_unique<Daemon>(
+        std::vector<std::string>{"/usr/sbin/slurmd", "-D", "-N", kNode, "-f", configuration_.string()},
+        folder_ / "slurmd.log");
     const bool idle = awaitUntil(
         [&] {
-          return !slurmctld_->running() || !slurmd_->running() ||
-                 slurm({"sinfo", "-h", "-o", "%t"}).out == "idle\n";
+          return !slurmctld_->running() || !slurmd_->running() || slurm({"sinfo", "-h", "-o", "%t"}).out == "idle\n";
         },
         45s);
     if (!idle || !slurmctld_->running() || !slurmd_->running()) {
