@@ -158,6 +158,10 @@ const std::vector<OptionSpec>& optionTable() {
        "Writes a made-up plate (a dusk sky gradient with a few stars) of --size instead of rendering, "
        "for trying the compositing modes without footage.",
        [](Options& o, std::string_view v, std::string_view n) { o.testPlate = nonEmpty(v, n); }},
+      {"", "--quiet", "", "", "No progress bar (it is drawn only when standard error is a terminal).",
+       [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
+      {"", "--help", "-h", "", "Prints this help.",
+       [](Options& o, std::string_view, std::string_view) { o.help = true; }},
       {"Render farm", "--chunk", "", "K/N|auto/N",
        "Renders only the K-th (from 1) of N equal consecutive pieces of --frames. auto takes K from "
        "SLURM_ARRAY_TASK_ID, else TAVRIN_CHUNK, so that any scheduler's array job can run the command as is.",
@@ -192,10 +196,6 @@ const std::vector<OptionSpec>& optionTable() {
       {"", "--wait-limit", "", "LIMIT", "How long --wait waits at most, in --time's form (default 1-0, a day).",
        [](Options& o, std::string_view v, std::string_view n) { o.farm.waitLimit = parseSlurmTime(v, n, false); },
        false, true},
-      {"", "--quiet", "", "", "No progress bar (it is drawn only when standard error is a terminal).",
-       [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
-      {"", "--help", "-h", "", "Prints this help.",
-       [](Options& o, std::string_view, std::string_view) { o.help = true; }},
   };
   return table;
 }
