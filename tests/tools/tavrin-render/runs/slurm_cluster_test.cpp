@@ -70,6 +70,8 @@ TEST(SlurmCluster, ChunksRenderTheFramesOfALocalRunWhateverTheNames) {
   const std::string script = fileText(shot / "moon.####.sbatch");
   EXPECT_NE(script.find("#SBATCH --array=1-4\n"), std::string::npos) << script;
   EXPECT_NE(script.find("'--chunk' 'auto/4'"), std::string::npos) << script;
+  for (const char* own : {"'--submit'", "'--chunks'", "'--wait'"})
+    EXPECT_EQ(script.find(own), std::string::npos) << own;
 }
 
 TEST(SlurmCluster, AnUnreachableControllerIsStatusThree) {

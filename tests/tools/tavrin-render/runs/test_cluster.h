@@ -146,10 +146,11 @@ class TestCluster {
     return cli::runCommand(command, 60s);
   }
 
-  // A configuration naming a controller that nobody runs, with this cluster's munge.
+  // A configuration naming a controller that nobody runs, with this cluster's munge; the clients
+  // give up on it after one short try.
   std::filesystem::path unreachableConfiguration() const {
     const std::filesystem::path file = folder_ / "unreachable.conf";
-    std::ofstream(file) << configurationText(freePort(), freePort());
+    std::ofstream(file) << configurationText(freePort(), freePort()) << "MessageTimeout=2\n";
     return file;
   }
 
