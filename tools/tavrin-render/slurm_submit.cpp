@@ -117,8 +117,9 @@ std::map<int, ArrayTaskRecord> awaitJob(const std::string& id, const std::filesy
         if (!task.ended() || !task.index() || ended.contains(*task.index())) continue;
         ended.emplace(*task.index(), task);
         std::cout << "chunk " << *task.index() << " " << chunkOutcome(task);
-        if (!task.succeeded())
+        if (!task.succeeded()) {
           std::cout << " (log: " << inQuotes(logs / ("slurm-" + id + "_" + task.tasks + ".out")) << ")";
+        }
         std::cout << std::endl;
       }
       if (!records.empty() && std::ranges::all_of(records, &ArrayTaskRecord::ended)) return ended;
@@ -131,8 +132,8 @@ std::map<int, ArrayTaskRecord> awaitJob(const std::string& id, const std::filesy
       }
     }
     if (Clock::now() + kPollInterval > deadline) {
-      throw FramesMissing("job " + id + " has not ended within --wait-limit; it goes on (scontrol show job " + id +
-                          ")");
+      const std::string query = "scontrol show job " + id;
+      throw FramesMissing("job " + id + " has not ended within --wait-limit; it goes on (" + query + ")");
     }
     std::this_thread::sleep_for(kPollInterval);
   }
