@@ -74,16 +74,23 @@ TEST(SlurmCluster, ChunksRenderTheFramesOfALocalRunWhateverTheNames) {
     EXPECT_EQ(script.find(own), std::string::npos) << own;
 }
 
-TEST(SlurmCluster, AnUnreachableControllerIsStatusThree) {
+TEST(SlurmCluster, NoWaitOutlastsItsBound) {
   const TestCluster cluster;
   if (!cluster.skipReason().empty()) GTEST_SKIP() << cluster.skipReason();
   TempFolder folder;
-  const ToolRun run =
-      runTool(with(kShot, {"--submit", "slurm", "--chunks", "2", "-o", (folder / "moon.####.exr").string()}), {},
-              {"SLURM_CONF=" + cluster.unreachableConfiguration().string()});
-  EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
-  EXPECT_NE(run.err.find("cannot submit"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("Unable to contact slurm controller"), std::string::npos) << run.err;
+  const std::vector<std::string> submit =
+      with(kShot, {"--submit", "slurm", "--chunks", "2", "-o", (folder / "moon.####.exr").string()});
+  const ToolRun unreachable = runTool(submit, {}, {"SLURM_CONF=" + cluster.unreachableConfiguration().string()});
+  EXPECT_EQ(unreachable.exitCode, 3) << unreachable.out << unreachable.err;
+  EXPECT_NE(unreachable.err.find("cannot submit"), std::string::npos) << unreachable.err;
+  EXPECT_NE(unreachable.err.find("Unable to contact slurm controller"), std::string::npos) << unreachable.err;
+
+  // A job that cannot start: the wait ends at its limit, the job stays queued.
+  ASSERT_EQ(cluster.slurm({"scontrol", "update", "PartitionName=test", "State=DOWN"}).status, 0);
+  const ToolRun waited = runTool(with(submit, {"--wait", "--wait-limit", "0:05"}), {}, cluster.environment());
+  EXPECT_EQ(waited.exitCode, 4) << waited.out << waited.err;
+  EXPECT_NE(waited.err.find("has not ended within --wait-limit; it goes on"), std::string::npos) << waited.err;
+  EXPECT_FALSE(cluster.slurm({"squeue", "-h"}).out.empty());
 }
 
 TEST(SlurmCluster, AFailedChunkIsNamedAndASecondSubmissionRendersOnlyWhatIsMissing) {
