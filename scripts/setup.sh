@@ -4,10 +4,12 @@
 set -euo pipefail
 # dpkg-dev and nasm: unpacking and building the decoders' source packages; liblsan0:
 # LeakSanitizer for the unload test; clang and libclang-rt-14-dev: libFuzzer and the sanitizer
-# runtimes of `make fuzz`; openimageio-tools: oiiotool, which lays out the README's pictures.
+# runtimes of `make fuzz`; openimageio-tools: oiiotool, which lays out the README's pictures;
+# slurm-wlm and munge: the throw-away cluster of tavrin-render's farm test (its daemons are only
+# ever started by the test).
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libstb-dev libopenexr-dev libopenimageio-dev libpng-dev liblsan0 clang
-          libclang-rt-14-dev dpkg-dev nasm openimageio-tools)
+          libclang-rt-14-dev dpkg-dev nasm openimageio-tools slurm-wlm munge)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

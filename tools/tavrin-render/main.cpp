@@ -1,14 +1,16 @@
 // tavrin-render: renders the Moon with the Tavrin OpenFX plug-in, loaded and driven through the
 // project's host library as a compositing host does, and writes EXR or PNG frames. Exit status:
-// 0 done, 1 the plug-in failed, 2 bad usage, 3 a file could not be written, 130 and 143 ended by
-// SIGINT and SIGTERM.
+// 0 done, 1 the plug-in failed, 2 bad usage, 3 a file could not be written or a job not submitted,
+// 4 frames of a waited-for farm job are missing, 130 and 143 ended by SIGINT and SIGTERM.
 
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "farm_failure.h"
 #include "frame_pattern.h"
 #include "image_files.h"
 #include "io_failure.h"
@@ -20,6 +22,7 @@
 #include "session/loaded_plugin.h"
 #include "session/plugin_failure.h"
 #include "session/render_run.h"
+#include "slurm_submit.h"
 #include "test_plate.h"
 #include "user_error.h"
 
@@ -41,12 +44,13 @@ void list(const Options& options, const std::vector<ControlInfo>& controls) {
   if (options.listLooks) printLooks(std::cout, controls);
 }
 
-void run(const Options& options) {
+void run(const Options& options, std::span<const std::string_view> arguments) {
   if (options.testPlate) return writeTestPlates(options);
   LoadedPlugin plugin(locatePlugin(options.plugin), effectiveContext(options));
   const std::vector<ControlInfo> controls = describedControls(plugin.descriptor());
   if (options.listControls || options.listLooks) return list(options, controls);
   renderRun(plugin, controls, options);
+  if (options.farm.submit) submitToSlurm(options, arguments);
 }
 
 }  // namespace
@@ -60,7 +64,7 @@ int main(int argc, char** argv) {
       std::cout << usageText();
       return 0;
     }
-    run(options);
+    run(options, arguments);
     return 0;
   } catch (const UserError& error) {
     std::cerr << "tavrin-render: " << error.what() << '\n';
@@ -68,6 +72,9 @@ int main(int argc, char** argv) {
   } catch (const IoFailure& error) {
     std::cerr << "tavrin-render: " << error.what() << '\n';
     return 3;
+  } catch (const FramesMissing& error) {
+    std::cerr << "tavrin-render: " << error.what() << '\n';
+    return 4;
   } catch (const std::exception& error) {
     std::cerr << "tavrin-render: " << error.what() << '\n';
     return 1;

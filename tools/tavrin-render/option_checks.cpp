@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "farm_checks.h"
 #include "frame_pattern.h"
 #include "image_files.h"
 #include "in_quotes.h"
@@ -82,6 +83,7 @@ void checkOptions(const Options& options) {
   checkHalf(options);
   checkFileNames(options);
   checkTimes(options);
+  checkFarmOptions(options);
 }
 
 }  // namespace tavrin::cli

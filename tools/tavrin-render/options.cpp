@@ -4,11 +4,13 @@
 #include <array>
 #include <set>
 
+#include "chunk.h"
 #include "closest_names.h"
 #include "frame_range.h"
 #include "in_quotes.h"
 #include "option_checks.h"
 #include "parse_value.h"
+#include "slurm_values.h"
 #include "text_wrap.h"
 #include "user_error.h"
 
@@ -25,6 +27,7 @@ struct OptionSpec {
   std::string_view help;
   Apply apply;
   bool repeatable = false;
+  bool submitOnly = false;  // for the submitting run, not handed on to the chunks
 };
 
 [[noreturn]] void refuse(std::string_view option, std::string_view text, std::string_view expected) {
@@ -70,6 +73,21 @@ double parseFrameRate(std::string_view text, std::string_view option) {
     throw UserError(std::string(option) + ": " + inQuotes(text) + " is out of range (above 0, at most 1000)");
   }
   return rate;
+}
+
+int parseChunkCount(std::string_view text, std::string_view option) {
+  const int count = parseInteger(text, option);
+  if (count < 1 || count > kMaxChunks) {
+    throw UserError(std::string(option) + ": " + inQuotes(text) + " is out of range (1 to " + std::to_string(kMaxChunks) + ")");
+  }
+  return count;
+}
+
+void parseScheduler(std::string_view text, std::string_view option) {
+  if (text != "slurm") {
+    throw UserError(std::string(option) + " " + inQuotes(text) +
+                    ": expected slurm (with another scheduler, run --chunk auto/N in its array job)");
+  }
 }
 
 std::string nonEmpty(std::string_view text, std::string_view option) {
@@ -144,6 +162,40 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
       {"", "--help", "-h", "", "Prints this help.",
        [](Options& o, std::string_view, std::string_view) { o.help = true; }},
+      {"Render farm", "--chunk", "", "K/N|auto/N",
+       "Renders only the K-th (from 1) of N equal consecutive pieces of --frames. auto takes K from "
+       "SLURM_ARRAY_TASK_ID, else TAVRIN_CHUNK, so that any scheduler's array job can run the command as is.",
+       [](Options& o, std::string_view v, std::string_view n) { o.farm.chunk = parseChunk(v, n); }},
+      {"", "--skip-existing", "", "",
+       "Leaves out frames whose -o file is already there (files are renamed into place whole), so that a "
+       "chunk run again renders only what is missing.",
+       [](Options& o, std::string_view, std::string_view) { o.farm.skipExisting = true; }},
+      {"", "--submit", "", "slurm",
+       "Checks the run as a local one does, writes an sbatch script beside the -o files and submits it as "
+       "one array job of --chunks tasks; prints the job id.",
+       [](Options& o, std::string_view v, std::string_view n) {
+         parseScheduler(v, n);
+         o.farm.submit = true;
+       },
+       false, true},
+      {"", "--chunks", "", "N", "The number of array tasks of --submit, each rendering one --chunk.",
+       [](Options& o, std::string_view v, std::string_view n) { o.farm.chunks = parseChunkCount(v, n); }, false, true},
+      {"", "--partition", "", "NAME", "The Slurm partition to submit to (default: the cluster's).",
+       [](Options& o, std::string_view v, std::string_view n) { o.farm.partition = parsePartition(v, n); }, false,
+       true},
+      {"", "--time", "", "LIMIT", "Each task's time limit, as sbatch takes it (90, 1:30:00, 1-0).",
+       [](Options& o, std::string_view v, std::string_view n) {
+         parseSlurmTime(v, n, true);
+         o.farm.timeLimit = std::string(v);
+       },
+       false, true},
+      {"", "--wait", "", "",
+       "Waits for the array job to end, names the chunks that failed with their exit codes, and exits 0 "
+       "only if every frame of --frames was written.",
+       [](Options& o, std::string_view, std::string_view) { o.farm.wait = true; }, false, true},
+      {"", "--wait-limit", "", "LIMIT", "How long --wait waits at most, in --time's form (default 1-0, a day).",
+       [](Options& o, std::string_view v, std::string_view n) { o.farm.waitLimit = parseSlurmTime(v, n, false); },
+       false, true},
   };
   return table;
 }
@@ -204,6 +256,20 @@ Options parseOptions(std::span<const std::string_view> arguments) {
   return options;
 }
 
+std::vector<std::string> chunkArguments(std::span<const std::string_view> arguments) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    const bool attached = argument.starts_with("--") && argument.find('=') != std::string_view::npos;
+    const OptionSpec* row = findOption(attached ? argument.substr(0, argument.find('=')) : argument);
+    const std::size_t words = row != nullptr && !row->value.empty() && !attached ? 2 : 1;
+    const std::size_t end = std::min(i + words, arguments.size());
+    if (row == nullptr || !row->submitOnly) kept.insert(kept.end(), arguments.begin() + i, arguments.begin() + end);
+    i = end - 1;
+  }
+  return kept;
+}
+
 Context effectiveContext(const Options& options) {
   if (options.context) return *options.context;
   if (options.holdout) return Context::General;
@@ -237,7 +303,8 @@ std::string usageText() {
       "\n"
       "A run of # or a printf-style %04d in a file name stands for the frame number (shot.####.exr).\n"
       "Exit status: 0 done, 1 the plug-in failed to load or render (its status is named), 2 bad usage,\n"
-      "3 a file could not be written (full disk, read-only folder), 130/143 ended by SIGINT/SIGTERM.\n"
+      "3 a file could not be written (full disk, read-only folder) or a job could not be submitted,\n"
+      "4 --wait: frames of the range are missing, 130/143 ended by SIGINT/SIGTERM.\n"
       "\n"
       "Examples:\n"
       "  tavrin-render -o moon.png\n"
@@ -247,7 +314,8 @@ std::string usageText() {
       "                --frames 1-48 -o eclipse.####.exr\n"
       "  tavrin-render --source plate.####.exr --set integration=\"Rebuild local sky\" --set encoding=0 \\\n"
       "                --frames 1001-1100 -o comp.####.exr\n"
-      "  tavrin-render --contact-sheet looks.png --size 480x270\n";
+      "  tavrin-render --contact-sheet looks.png --size 480x270\n"
+      "  tavrin-render --look 11 --frames 1-240 --submit slurm --chunks 24 --wait -o /shots/sh010/moon.####.exr\n";
   return text;
 }
 

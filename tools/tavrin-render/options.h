@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "farm_options.h"
 #include "float_image.h"
 
 namespace tavrin::cli {
@@ -49,6 +50,7 @@ struct Options {
   std::optional<std::string> output;
   std::optional<std::string> contactSheet;
   std::optional<std::string> testPlate;
+  FarmOptions farm;
 };
 
 inline constexpr ImageSize kDefaultSize{1920, 1080};
@@ -57,6 +59,10 @@ inline constexpr ImageSize kDefaultSize{1920, 1080};
 // closest options suggested), a missing or malformed value, an option given twice or a
 // combination that cannot work (see checkOptions).
 Options parseOptions(std::span<const std::string_view> arguments);
+
+// The arguments every chunk of a --submit run is given: these, without the submission's own
+// options (--submit, --chunks, --partition, --time, --wait, --wait-limit).
+std::vector<std::string> chunkArguments(std::span<const std::string_view> arguments);
 
 // The context a run uses: the one asked for, else generator without plates, filter with a source
 // and general with a holdout.

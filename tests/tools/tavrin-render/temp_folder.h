@@ -23,6 +23,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  const std::filesystem::path& path() const { return path_; }
 
   // Every entry's name, hidden ones included, sorted.
   std::vector<std::string> entries() const {

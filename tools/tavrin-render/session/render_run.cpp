@@ -12,6 +12,7 @@
 #include "image_files.h"
 #include "image_limits.h"
 #include "progress_bar.h"
+#include "run_frames.h"
 #include "session/apply_look.h"
 #include "session/control_listing.h"
 #include "session/control_values.h"
@@ -53,12 +54,12 @@ Project project(const Options& options, ImageSize size) {
   return {.size = size, .frameRate = options.fps, .renderScale = options.scale, .frames = options.frames};
 }
 
-void renderFrames(EffectInstance& instance, RunPlates& plates, const Options& options, ImageSize size,
-                  const Files& files) {
+void renderFrames(EffectInstance& instance, RunPlates& plates, const Options& options, std::span<const int> frames,
+                  ImageSize size, const Files& files) {
   FrameRenderer renderer(instance, project(options, size));
   ProgressBar progress(static_cast<int>(files.size()), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const int frame = options.frames[i];
+    const int frame = frames[i];
     writeFrame(files[i], renderer.render(frame, plates.at(frame)), options.halfFloat);
     progress.frameDone();
   }
@@ -76,13 +77,13 @@ void requireSheetFits(const std::vector<std::string>& looks, ImageSize size, dou
 }
 
 void renderSheets(EffectInstance& instance, RunPlates& plates, const std::vector<ControlInfo>& controls,
-                  const Options& options, ImageSize size, const Files& files) {
+                  const Options& options, std::span<const int> frames, ImageSize size, const Files& files) {
   requireSheetFits(lookControl(controls).options, size, options.scale);
   FrameRenderer renderer(instance, project(options, size));
   const std::size_t looks = lookControl(controls).options.size();
   ProgressBar progress(static_cast<int>(files.size() * looks), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const int frame = options.frames[i];
+    const int frame = frames[i];
     const FloatImage sheet = renderLookSheet(instance, renderer, controls, options, frame, plates.at(frame), progress);
     writeImage(files[i], sheet, {.halfFloat = options.halfFloat});
   }
@@ -91,17 +92,20 @@ void renderSheets(EffectInstance& instance, RunPlates& plates, const std::vector
 }  // namespace
 
 void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls, const Options& options) {
-  const Files outputs = outputFiles(options.output, options.frames);
-  const Files sheets = outputFiles(options.contactSheet, options.frames);
+  const std::vector<int> frames = framesToRender(options);
+  if (frames.empty()) return;
+  const Files outputs = outputFiles(options.output, frames);
+  const Files sheets = outputFiles(options.contactSheet, frames);
   EffectInstance instance(plugin);
   setUpControls(instance, controls, options);
   RunPlates plates(options);
   const bool plated = options.source || options.holdout;
   const ImageSize unplated = options.size.value_or(outputs.empty() ? kSheetTileSize : kDefaultSize);
-  const ImageSize frameSize = plates.check(options.frames, unplated);
+  const ImageSize frameSize = plates.check(frames, unplated);
   const ImageSize tileSize = plated ? frameSize : options.size.value_or(kSheetTileSize);
-  if (!outputs.empty()) renderFrames(instance, plates, options, frameSize, outputs);
-  if (!sheets.empty()) renderSheets(instance, plates, controls, options, tileSize, sheets);
+  if (options.farm.submit) return;  // the farm renders; everything it needs is checked
+  if (!outputs.empty()) renderFrames(instance, plates, options, frames, frameSize, outputs);
+  if (!sheets.empty()) renderSheets(instance, plates, controls, options, frames, tileSize, sheets);
 }
 
 }  // namespace tavrin::cli

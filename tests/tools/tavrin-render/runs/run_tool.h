@@ -38,11 +38,31 @@ struct ToolLimits {
   std::optional<rlim_t> fileSize;  // bytes a file may grow to; beyond, writes fail with EFBIG
 };
 
+// Changes to the run's environment: NAME=VALUE sets a variable, NAME alone removes it.
+using EnvironmentChanges = std::vector<std::string>;
+
+// This process's environment with the changes made.
+inline std::vector<std::string> changedEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> variables;
+  const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    bool changed = false;
+    for (const std::string& change : changes) changed = changed || name(change) == name(variable);
+    if (!changed) variables.push_back(variable);
+  }
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) variables.push_back(change);
+  }
+  return variables;
+}
+
 // The built tool running with these arguments, without a shell, as a user runs it from a
 // terminal (standard output and error go to files, so no progress bar is drawn).
 class ToolProcess {
  public:
-  explicit ToolProcess(const std::vector<std::string>& arguments, ToolLimits limits = {}) {
+  explicit ToolProcess(const std::vector<std::string>& arguments, ToolLimits limits = {},
+                       const EnvironmentChanges& environment = {}) {
     const std::string out = (streams_ / "out").string();
     const std::string err = (streams_ / "err").string();
     std::vector<std::string> words{TAVRIN_RENDER_TOOL};
@@ -50,6 +70,10 @@ class ToolProcess {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = changedEnvironment(environment);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("cannot start " TAVRIN_RENDER_TOOL);
     if (pid_ == 0) {  // only async-signal-safe calls until exec
@@ -59,7 +83,7 @@ class ToolProcess {
         setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_IGN);
       }
-      execv(TAVRIN_RENDER_TOOL, argv.data());
+      execve(TAVRIN_RENDER_TOOL, argv.data(), envp.data());
       _exit(127);
     }
   }
@@ -92,8 +116,9 @@ class ToolProcess {
   pid_t pid_ = -1;
 };
 
-inline ToolRun runTool(const std::vector<std::string>& arguments, ToolLimits limits = {}) {
-  return ToolProcess(arguments, limits).wait();
+inline ToolRun runTool(const std::vector<std::string>& arguments, ToolLimits limits = {},
+                       const EnvironmentChanges& environment = {}) {
+  return ToolProcess(arguments, limits, environment).wait();
 }
 
 }  // namespace tavrin::test
