@@ -26,6 +26,10 @@ class Image {
   Pixel pixel(int x, int y) const;
   // Stores the image's first `components` channels of `value` at (x, y), inside the bounds.
   void write(int x, int y, Pixel value) const;
+  // Stores pixels x … x + count − 1 of row y exactly as write(source.pixel(…)) would, as one
+  // copy of bytes; false, with nothing stored, where one copy would not be that (another
+  // layout, an opaque RGBA source whose stored alpha reads as 1, pixels outside its bounds).
+  bool copyRun(const Image& source, int x, int y, int count) const;
 
   const OfxRectI& bounds() const { return bounds_; }
   int components() const { return components_; }

@@ -68,30 +68,47 @@ void ScenePixels::writeRow(const Pixel* layer, int y, int x1, int width) const {
     writeLayerRow(layer, y, x1, width);
     return;
   }
+  const bool copiesRuns = source_ != nullptr && holdout_ == nullptr &&
+                          source_->premultiplied() == output_.premultiplied();
   for (int c = 0; c < width; ++c) {
-    const int x = x1 + c;
-    const Pixel plate = source_ != nullptr ? source_->pixel(x, y) : Pixel{};
-    const Pixel matte = holdout_ != nullptr ? holdout_->pixel(x, y) : Pixel{};
-    if (!finite(plate) || !finite(matte)) {
-      output_.write(x, y, plate);
+    if (!copiesRuns) {
+      writePixel(layer[c], x1 + c, y);
       continue;
     }
-    Pixel p = layer[c];
-    const double holdout = holdoutAmount(matte);
-    if (source_ == nullptr) {
-      if (holdout > 0) {
-        p = attenuated(p, 1 - holdout);
-      }
-    } else {
-      const std::optional<Pixel> scene = composited(p, plate, x, y, holdout);
-      if (!scene) {
-        output_.write(x, y, plate);  // bit for bit: no decoding, no encoding
-        continue;
-      }
-      p = *scene;
+    // The plate passes through where the layer leaves it alone: a run of such pixels is one
+    // copy of the plate's bytes where the layouts allow it.
+    int end = c;
+    while (end < width && (invisible_ || untouched(layer[end]))) ++end;
+    if (end == c) {
+      writePixel(layer[c], x1 + c, y);
+    } else if (!output_.copyRun(*source_, x1 + c, y, end - c)) {
+      for (int k = c; k < end; ++k) writePixel(layer[k], x1 + k, y);
     }
-    output_.write(x, y, encodedPixel(p, output_.premultiplied(), encoding_));
+    c = std::max(c, end - 1);
   }
+}
+
+void ScenePixels::writePixel(Pixel p, int x, int y) const {
+  const Pixel plate = source_ != nullptr ? source_->pixel(x, y) : Pixel{};
+  const Pixel matte = holdout_ != nullptr ? holdout_->pixel(x, y) : Pixel{};
+  if (!finite(plate) || !finite(matte)) {
+    output_.write(x, y, plate);
+    return;
+  }
+  const double holdout = holdoutAmount(matte);
+  if (source_ == nullptr) {
+    if (holdout > 0) {
+      p = attenuated(p, 1 - holdout);
+    }
+  } else {
+    const std::optional<Pixel> scene = composited(p, plate, x, y, holdout);
+    if (!scene) {
+      output_.write(x, y, plate);  // bit for bit: no decoding, no encoding
+      return;
+    }
+    p = *scene;
+  }
+  output_.write(x, y, encodedPixel(p, output_.premultiplied(), encoding_));
 }
 
 // The layer alone: each pixel encoded, a run of equal pixels (a row of sky) encoded once.

@@ -31,6 +31,8 @@ class ScenePixels {
 
  private:
   void writeLayerRow(const Pixel* layer, int y, int x1, int width) const;
+  // Output pixel (x, y) from the layer's pixel there.
+  void writePixel(Pixel layer, int x, int y) const;
   // The share of the layer a finite holdout pixel removes, 0 without a holdout.
   double holdoutAmount(Pixel matte) const;
   // The layer composited over the plate, linear; none where the plate passes through as is.
