@@ -188,6 +188,8 @@ TEST(Rasterise, TheBlurIsTheGaussianOfThePaddedSharpRender) {
       {"render scale 0.5", 0.5, hdFrame(0.5, 0.5), {472, 266, 12, 8}, 0.275, 0.275, 1, 1},
       {"pixel aspect 2", 0.5, hdFrame(1, 1, 2), {470, 532, 10, 16}, 0.275, 0.55, 1, 2},
       {"band at the bottom of the frame", 0.004, hdFrame(), {944, 0, 20, 8}, 0.55, 0.55, 2, 2},
+      // Uniform runs of sky on both sides of the disc, and rows wholly beyond it.
+      {"rows across the whole frame", 0.5, hdFrame(), {0, 470, 1920, 140}, 0.55, 0.55, 2, 2},
   };
   const auto weight = [](std::int32_t d, double sigma) {
     return std::exp(-0.5 * d * d / (sigma * sigma));
