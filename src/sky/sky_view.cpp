@@ -84,7 +84,7 @@ Place placeSeen(double alpha, double delta, double distanceKm, const Vector& fro
       atan2Deg(sinDeg(H), cosDeg(H) * sinDeg(phi) - tanDeg(dec) * cosDeg(phi));
   const double apparent =
       trueAltitude + refraction(trueAltitude, pressureAt(site.elevation), nominalTemperature);
-  return {ra, dec, r, wrap360(fromSouth + 180.0), apparent, H};
+  return {ra, dec, r, wrap360(fromSouth + 180.0), apparent, trueAltitude, H};
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct Place {
   double distanceKm;      // from the observer
   double azimuth;
   double altitude;        // apparent: with refraction
+  double trueAltitude;    // without refraction
   double hourAngle;       // local, [-180, 180): negative while rising
 };
 
