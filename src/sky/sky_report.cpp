@@ -16,7 +16,7 @@ class Json {
   void field(std::string_view name, double value) {
     key(name);
     char text[32];
-    std::snprintf(text, sizeof text, "%.10g", std::isfinite(value) ? value : 0.0);
+    std::snprintf(text, sizeof text, "%.15g", std::isfinite(value) ? value : 0.0);
     out_ += text;
   }
   void field(std::string_view name, bool value) {

@@ -15,8 +15,12 @@ namespace {
 bool listsOnly(const Options& options) { return options.listLooks || options.listControls; }
 
 void checkSomethingToDo(const Options& options) {
-  if (!options.output && !options.contactSheet && !options.testPlate && !listsOnly(options)) {
-    throw UserError("nothing to do: give -o FILE, --contact-sheet FILE, --list-looks or --list-controls (see --help)");
+  if (!options.output && !options.contactSheet && !options.testPlate && !options.skyReport && !listsOnly(options)) {
+    throw UserError(
+        "nothing to do: give -o FILE, --contact-sheet FILE, --sky-report, --list-looks or --list-controls (see --help)");
+  }
+  if (options.skyReport && (options.output || options.contactSheet || options.testPlate)) {
+    throw UserError("--sky-report prints the sky instead of rendering: give it without -o, --contact-sheet and --test-plate");
   }
   if (options.testPlate && (options.output || options.contactSheet)) {
     throw UserError("--test-plate writes a plate instead of rendering: give it without -o and --contact-sheet");

@@ -35,6 +35,7 @@ struct Options {
   bool listControls = false;
   bool quiet = false;
   bool halfFloat = false;
+  bool skyReport = false;
   std::optional<std::filesystem::path> plugin;
   std::optional<Context> context;
   std::optional<ImageSize> size;

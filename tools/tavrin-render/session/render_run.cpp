@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 #include "session/frame_renderer.h"
 #include "session/look_sheet.h"
 #include "session/run_plates.h"
+#include "session/sky_report.h"
 #include "user_error.h"
 
 namespace tavrin::cli {
@@ -95,6 +97,7 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls, c
   const Files sheets = outputFiles(options.contactSheet, options.frames);
   EffectInstance instance(plugin);
   setUpControls(instance, controls, options);
+  if (options.skyReport) return printSkyReports(instance, options, std::cout);
   RunPlates plates(options);
   const bool plated = options.source || options.holdout;
   const ImageSize unplated = options.size.value_or(outputs.empty() ? kSheetTileSize : kDefaultSize);
