@@ -10,11 +10,14 @@
 //   the bright limb (χ′) there while waxing  →  phaseOrientation = P′ − χ′ − 90°
 //   (and P′ − χ′ − 270° while waning, whose phase above one half turns the Sun round);
 //   the centre shows longitude l′ and latitude −latitude  →  longitude = l′, latitude = −b′.
+// The generated sky's hour has the cosine of its hour angle equal to the sine of the Sun's
+// altitude (full day above 20°, night below −7°), dimmed as the Moon covers the Sun.
 
 #include "sky/sky_controls.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,7 +28,7 @@
 namespace tavrin::sky {
 namespace {
 
-constexpr double maxTimeScale = 100000;
+constexpr double maxTimeScale = 1e7;
 constexpr double secondsPerDay = 86400;
 
 // Renderer ranges of the computed controls.
@@ -64,10 +67,48 @@ double inMoonSpace(double positionAngle, double axisAngle) {
   return 90.0 + positionAngle - axisAngle;
 }
 
-// Morning before noon, afternoon after: the hour of the Moon-independent sky model whose
-// cosine of the hour angle is the sine of the Sun's altitude.
-double timeOfDay(const Place& sun) {
-  const double hours = acosDeg(std::clamp(sinDeg(sun.altitude), -1.0, 1.0)) / 15.0;
+// The generated sky's daylight at a cosine of its hour angle.
+double daylightAt(double cosHour) {
+  const double c = std::clamp((cosHour + 0.12) / 0.47, 0.0, 1.0);
+  return (3 - 2 * c) * c * c;
+}
+
+// The fraction of the Sun's disc the Moon leaves uncovered, from the two apparent radii and
+// the distance between the centres (any one unit).
+double uncovered(double moon, double sun, double d) {
+  if (d >= moon + sun) {
+    return 1;
+  }
+  if (d <= moon - sun) {
+    return 0;
+  }
+  if (d <= sun - moon) {
+    return 1 - (moon * moon) / (sun * sun);
+  }
+  const double a = moon * moon * std::acos(std::clamp((d * d + moon * moon - sun * sun) / (2 * d * moon), -1.0, 1.0));
+  const double b = sun * sun * std::acos(std::clamp((d * d + sun * sun - moon * moon) / (2 * d * sun), -1.0, 1.0));
+  const double c = 0.5 * std::sqrt(std::max((-d + moon + sun) * (d + moon - sun) * (d - moon + sun) *
+                                                (d + moon + sun),
+                                            0.0));
+  return 1 - (a + b - c) / (std::numbers::pi * sun * sun);
+}
+
+// The hour of the generated sky whose cosine of the hour angle is the sine of the Sun's
+// altitude, morning before noon and afternoon after; with part of the Sun covered, the hour
+// whose daylight is that much less.
+double timeOfDay(const Place& sun, double sunlight) {
+  double cosHour = std::clamp(sinDeg(sun.altitude), -1.0, 1.0);
+  if (sunlight < 1) {
+    const double target = daylightAt(cosHour) * sunlight;
+    double lo = -1;
+    double hi = cosHour;
+    for (int i = 0; i < 50; ++i) {
+      const double mid = (lo + hi) / 2;
+      (daylightAt(mid) < target ? lo : hi) = mid;
+    }
+    cosHour = hi;
+  }
+  const double hours = acosDeg(cosHour) / 15.0;
   return sun.hourAngle < 0 ? 12.0 - hours : 12.0 + hours;
 }
 
@@ -171,7 +212,7 @@ Settings skySettings(const Settings& manual, const SkyView& v, const SkyControls
   s.sizing = 1;
   s.angularDiameter = std::clamp(v.moonDiameter, smallestDiameter, largestDiameter);
   s.altitude = std::clamp(v.moon.altitude, lowestAltitude, highestAltitude);
-  s.timeOfDay = timeOfDay(v.sun);
+  s.timeOfDay = timeOfDay(v.sun, uncovered(v.moonDiameter, v.sunDiameter, 2 * v.elongation));
   s.rotationSpeed = 0;
   s.phaseSpeed = 0;
   if (c.eclipses != 0) {

@@ -120,11 +120,17 @@ TEST(SkySettings, RealEclipsesBecomeTheEvent) {
   // Total: the Sun smaller than the Moon and within the Moon's edge.
   EXPECT_LT(s.sunRadius, 1);
   EXPECT_LT(std::hypot((s.eclipseProgress - 0.5) * 5.2, s.solarOffset) + s.sunRadius, 1);
+  // Totality darkens the sky to night although the Sun stands 70° high.
+  const auto cosHour = [](const Settings& at) { return std::cos((at.timeOfDay - 12) * M_PI / 12); };
+  EXPECT_LE(cosHour(s), -0.12 + 1e-9);
+  const double totalHour = cosHour(s);
 
   const Site north{29.79, -104.12, 1000};
   s = frameSettings(Settings{}, shot("2024-04-08T18:17Z", north), 0);
   EXPECT_EQ(s.event, 2);
   EXPECT_GT(std::hypot((s.eclipseProgress - 0.5) * 5.2, s.solarOffset) + s.sunRadius, 1);
+  EXPECT_GT(cosHour(s), totalHour);
+  EXPECT_LT(cosHour(s), 0.35);  // dimmer than the full day of an uncovered Sun at 70°
 
   const Site denver{39.74, -104.99, 1600};
   Settings manual;

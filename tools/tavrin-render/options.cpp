@@ -173,6 +173,10 @@ const std::vector<OptionSpec>& optionTable() {
       {"", "--contact-sheet", "", "FILE",
        "Renders every look, each with the other controls as given, into one labelled grid (PNG or EXR).",
        [](Options& o, std::string_view v, std::string_view n) { o.contactSheet = nonEmpty(v, n); }},
+      {"", "--frame-sheet", "", "FILE",
+       "Renders every frame of --frames into one labelled grid (PNG or EXR); in sky mode each "
+       "frame is labelled with its UTC date and time, else with its number.",
+       [](Options& o, std::string_view v, std::string_view n) { o.frameSheet = nonEmpty(v, n); }},
       {"", "--test-plate", "", "FILE",
        "Writes a made-up plate (a dusk sky gradient with a few stars) of --size instead of rendering, "
        "for trying the compositing modes without footage.",

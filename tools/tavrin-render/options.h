@@ -49,6 +49,7 @@ struct Options {
   std::vector<int> frames{1};
   std::optional<std::string> output;
   std::optional<std::string> contactSheet;
+  std::optional<std::string> frameSheet;
   std::optional<std::string> testPlate;
 };
 

@@ -58,5 +58,17 @@ TEST(Sky, TotalityRendersAsASolarEclipse) {
   EXPECT_GT(luminance(image, 48 + 24, 27), luminance(image, 48, 27));
 }
 
+TEST(Sky, AFrameSheetHoldsEveryFrameLabelledWithItsTime) {
+  TempFolder folder;
+  const auto sheet = folder / "lunation.png";
+  const ToolRun run = runTool({"--at", "2024-04-10T13:45Z", "--frames", "0-3", "--fps", "1", "--set",
+                               "skyTimeScale=172800", "--size", "32x32", "--frame-sheet", sheet.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const cli::FloatImage image = frame(sheet);
+  // Two by two tiles of 32 pixels with their labels.
+  EXPECT_GT(image.size().width, 2 * 32);
+  EXPECT_GT(image.size().height, 2 * 32);
+}
+
 }  // namespace
 }  // namespace tavrin::test
