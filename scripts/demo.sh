@@ -21,17 +21,14 @@ looks_picture "$tool" "$demo/looks.png" 480x270
 "$tool" --source "$demo/plate.png" --look "Waxing gibbous" --set integration="Rebuild local sky" \
   --set diameter=0.22 --set centerX=0.68 --set centerY=0.7 --quiet -o "$demo/composite.png"
 
-# The real sky over Lisbon across a lunation: every two days and 101 minutes, so that the Moon
-# stands near the meridian in each tile, by day and by night.
-"$tool" --at 2024-04-10T13:45Z --site 38.72,-9.14,50 --frames 0-14 --fps 1 --set skyTimeScale=178920 \
-  --size 320x320 --set verticalFov=1.6 --set centerY=0.5 --quiet --frame-sheet "$demo/sky-sequence.png"
-
-# The total solar eclipse of 2024-04-08 from the point of greatest eclipse at 18:17 UTC.
-"$tool" --at 2024-04-08T18:17Z --site 25.29,-104.12,1000 --frames 0 --size 1280x720 --set verticalFov=3 \
-  --set centerY=0.5 --quiet -o "$demo/eclipse-2024.png"
+sky_sequence_picture "$tool" "$demo/sky-sequence.png" 320x320
+eclipse_2024_picture "$tool" "$demo/eclipse-2024.png" 1280x720
+# The same instant 500 km north, outside the path of totality.
+eclipse_2024_picture "$tool" "$demo/eclipse-2024-north.png" 1280x720 29.79,-104.12,1000
 
 echo "Demo pictures:"
 for picture in moon.png looks.png eclipse.0001.png eclipse.0002.png eclipse.0003.png eclipse.0004.png \
-               eclipse.0005.png plate.png composite.png sky-sequence.png eclipse-2024.png; do
+               eclipse.0005.png plate.png composite.png sky-sequence.png eclipse-2024.png \
+               eclipse-2024-north.png; do
   echo "  $demo/$picture"
 done
