@@ -34,7 +34,8 @@ Physical physical(double T, const LunarArguments& a) {
                        0.00020 * cosDeg(Mp - F) + 0.00019 * sinDeg(Mp - F) +
                        0.00013 * sinDeg(Mp + 2 * F - 2 * D) - 0.00010 * cosDeg(Mp - 3 * F);
   const double tau = 0.02520 * E * sinDeg(M) + 0.00473 * sinDeg(2 * Mp - 2 * F) -
-                     0.00467 * sinDeg(Mp) + 0.00396 * sinDeg(K1) + 0.00276 * sinDeg(2 * Mp - 2 * D) +
+                     0.00467 * sinDeg(Mp) + 0.00396 * sinDeg(K1) +
+                     0.00276 * sinDeg(2 * Mp - 2 * D) +
                      0.00196 * sinDeg(a.ascendingNode) - 0.00183 * cosDeg(Mp - F) +
                      0.00115 * sinDeg(Mp - 2 * D) - 0.00096 * sinDeg(Mp - D) +
                      0.00046 * sinDeg(2 * F - 2 * D) - 0.00039 * sinDeg(Mp - F) -

@@ -72,7 +72,9 @@ constexpr std::array<LatitudeTerm, 60> latitudeTerms{{
 }};
 
 // Terms with the Sun's anomaly depend on the eccentricity of the Earth's orbit.
-double eccentricityFactor(int m, double E) { return m == 0 ? 1.0 : (m == 1 || m == -1 ? E : E * E); }
+double eccentricityFactor(int m, double E) {
+  return m == 0 ? 1.0 : (m == 1 || m == -1 ? E : E * E);
+}
 
 }  // namespace
 

@@ -85,11 +85,14 @@ double uncovered(double moon, double sun, double d) {
   if (d <= sun - moon) {
     return 1 - (moon * moon) / (sun * sun);
   }
-  const double a = moon * moon * std::acos(std::clamp((d * d + moon * moon - sun * sun) / (2 * d * moon), -1.0, 1.0));
-  const double b = sun * sun * std::acos(std::clamp((d * d + sun * sun - moon * moon) / (2 * d * sun), -1.0, 1.0));
-  const double c = 0.5 * std::sqrt(std::max((-d + moon + sun) * (d + moon - sun) * (d - moon + sun) *
-                                                (d + moon + sun),
-                                            0.0));
+  // The lens where the discs overlap: two circular segments less the kite between the centres.
+  const auto angle = [d](double r, double other) {
+    return std::acos(std::clamp((d * d + r * r - other * other) / (2 * d * r), -1.0, 1.0));
+  };
+  const double a = moon * moon * angle(moon, sun);
+  const double b = sun * sun * angle(sun, moon);
+  const double k = (-d + moon + sun) * (d + moon - sun) * (d - moon + sun) * (d + moon + sun);
+  const double c = 0.5 * std::sqrt(std::max(k, 0.0));
   return 1 - (a + b - c) / (std::numbers::pi * sun * sun);
 }
 

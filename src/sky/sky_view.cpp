@@ -156,8 +156,9 @@ SkyView skyView(double jdUtc, const Site& site) {
   v.brightLimbAngle =
       positionAngle(m.rightAscension, m.declination, s.rightAscension, s.declination);
   const double phi = site.latitude;
-  v.parallacticAngle = atan2Deg(sinDeg(m.hourAngle), tanDeg(phi) * cosDeg(m.declination) -
-                                                         sinDeg(m.declination) * cosDeg(m.hourAngle));
+  v.parallacticAngle =
+      atan2Deg(sinDeg(m.hourAngle),
+               tanDeg(phi) * cosDeg(m.declination) - sinDeg(m.declination) * cosDeg(m.hourAngle));
 
   const Ecliptic seen = toEcliptic(m.rightAscension, m.declination, eps);
   const Libration lib = libration(T, seen.lambda, seen.beta, m.rightAscension, moon.arguments, n);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -92,7 +93,7 @@ TEST(SkySettings, PhaseAndTimeOfDay) {
   const SkyView v = skyView(frameInstant(controls, 0), lisbon);
   const Settings s = skySettings(Settings{}, v, controls);
   EXPECT_NEAR(s.phase, 0.25, 0.005);
-  EXPECT_NEAR((1 - std::cos(2 * M_PI * s.phase)) / 2, v.illuminated, 1e-12);
+  EXPECT_NEAR((1 - std::cos(2 * std::numbers::pi * s.phase)) / 2, v.illuminated, 1e-12);
   EXPECT_EQ(s.sizing, 1);
   EXPECT_DOUBLE_EQ(s.angularDiameter, v.moonDiameter);
   // Just after sunset: dusk, a little after 18 on the sky's clock.
@@ -121,7 +122,9 @@ TEST(SkySettings, RealEclipsesBecomeTheEvent) {
   EXPECT_LT(s.sunRadius, 1);
   EXPECT_LT(std::hypot((s.eclipseProgress - 0.5) * 5.2, s.solarOffset) + s.sunRadius, 1);
   // Totality darkens the sky to night although the Sun stands 70° high.
-  const auto cosHour = [](const Settings& at) { return std::cos((at.timeOfDay - 12) * M_PI / 12); };
+  const auto cosHour = [](const Settings& at) {
+    return std::cos((at.timeOfDay - 12) * std::numbers::pi / 12);
+  };
   EXPECT_LE(cosHour(s), -0.12 + 1e-9);
   const double totalHour = cosHour(s);
 
