@@ -12,32 +12,10 @@
 #include "sky/degrees.h"
 #include "sky/instant.h"
 #include "sky/sky_controls.h"
+#include "sky/horizon.h"
 
 namespace tavrin::sky {
 namespace {
-
-struct Horizon {
-  double north, east, up;
-};
-
-Horizon direction(double azimuth, double altitude) {
-  return {cosDeg(altitude) * cosDeg(azimuth), cosDeg(altitude) * sinDeg(azimuth),
-          sinDeg(altitude)};
-}
-
-double dot(const Horizon& a, const Horizon& b) {
-  return a.north * b.north + a.east * b.east + a.up * b.up;
-}
-
-// The screen angle (counter-clockwise from +x, camera up at the zenith) of the great circle
-// from the Moon toward a direction.
-double screenAngle(const Place& moon, const Horizon& toward) {
-  const double az = moon.azimuth;
-  const double alt = moon.trueAltitude;
-  const Horizon up{-sinDeg(alt) * cosDeg(az), -sinDeg(alt) * sinDeg(az), cosDeg(alt)};
-  const Horizon right{-sinDeg(az), cosDeg(az), 0};
-  return atan2Deg(dot(toward, up), dot(toward, right));
-}
 
 // Where the rendered Moon puts its bright limb and its north pole on screen, from the
 // renderer's conventions: Moon space turned clockwise by `rotation`; the Sun at
@@ -75,11 +53,9 @@ TEST(SkySettings, BrightLimbTowardTheSunNorthTowardTheAxis) {
     const SkyControls controls = shot(c.time, c.site);
     const SkyView v = skyView(frameInstant(controls, 0), c.site);
     const Settings s = skySettings(Settings{}, v, controls);
-    const double toSun = screenAngle(v.moon, direction(v.sun.azimuth, v.sun.trueAltitude));
-    EXPECT_NEAR(wrap180(renderedLimb(s) - toSun), 0, 0.01) << c.time;
+    EXPECT_NEAR(wrap180(renderedLimb(s) - test::screenAngleOfSun(v)), 0, 0.01) << c.time;
     // The celestial pole's direction, turned eastward (counter-clockwise) by P′.
-    const Horizon pole = direction(0, c.site.latitude);
-    const double north = screenAngle(v.moon, pole) + v.axisAngle;
+    const double north = test::screenAngleOfNorth(v, c.site.latitude);
     EXPECT_NEAR(wrap180(renderedNorth(s) - north), 0, 0.01) << c.time;
     EXPECT_EQ(s.surfaceRoll, 0);
     EXPECT_DOUBLE_EQ(s.longitude, v.librationLongitude);
