@@ -265,7 +265,8 @@ std::string usageText() {
   constexpr std::size_t kWidth = 100;
   std::string text =
       "Usage: tavrin-render [OPTIONS] -o FILE\n"
-      "       tavrin-render [OPTIONS] --contact-sheet FILE\n"
+      "       tavrin-render [OPTIONS] --contact-sheet FILE | --frame-sheet FILE\n"
+      "       tavrin-render [OPTIONS] --sky-report\n"
       "       tavrin-render --list-looks | --list-controls\n"
       "\n"
       "Renders the Moon with the Tavrin OpenFX plug-in, loaded and driven as a compositing host does,\n"
