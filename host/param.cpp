@@ -20,6 +20,9 @@ std::optional<ParamValue> initialValue(const std::string& type, const PropertySe
       type == kOfxParamTypeChoice) {
     return descriptor.integer(kOfxParamPropDefault);
   }
+  if (type == kOfxParamTypeString) {
+    return descriptor.string(kOfxParamPropDefault);
+  }
   return std::nullopt;
 }
 
@@ -116,6 +119,11 @@ OfxStatus Param::countKeys(unsigned int* count) const {
   }
   *count = static_cast<unsigned int>(keys_.size());
   return kOfxStatOK;
+}
+
+const char* Param::handOut(const std::string& text) const {
+  const auto lock = set_->lock();
+  return handedOut_.insert(text).first->c_str();
 }
 
 OfxStatus Param::accepts(const ParamValue& value) const {

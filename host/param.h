@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,8 +17,8 @@ namespace tavrin::host {
 class ParamSet;
 
 // The value of a parameter: double for double parameters; int for integer, boolean and choice
-// parameters. Other types hold no value here.
-using ParamValue = std::variant<double, int>;
+// parameters; text for string parameters. Other types hold no value here.
+using ParamValue = std::variant<double, int, std::string>;
 
 // One parameter: as the plug-in defined it on a descriptor, or its instance on an effect
 // instance. An instance of a valued type starts at its descriptor's default and may carry
@@ -62,6 +63,8 @@ class Param : public Object {
   OfxStatus read(std::optional<OfxTime> time, ParamValue* value) const;
   OfxStatus write(std::optional<OfxTime> key, const ParamValue& value);
   OfxStatus countKeys(unsigned int* count) const;
+  // A string value as the suite hands it out: valid as long as the parameter lives.
+  const char* handOut(const std::string& text) const;
 
  private:
   OfxStatus accepts(const ParamValue& value) const;
@@ -75,6 +78,7 @@ class Param : public Object {
   PropertySet properties_;
   std::optional<ParamValue> value_;  // the value while there are no keys
   std::map<OfxTime, ParamValue> keys_;
+  mutable std::set<std::string> handedOut_;  // every string value read through the suite
 };
 
 }  // namespace tavrin::host

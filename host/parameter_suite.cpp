@@ -1,6 +1,7 @@
 #include <cstdarg>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "guarded.h"
@@ -75,10 +76,11 @@ OfxStatus paramProperties(OfxParamHandle handle, OfxPropertySetHandle* propertie
   return kOfxStatOK;
 }
 
-// The values follow the handle as C variadic arguments: a double for a double parameter and
-// an int for the others; pointers to them when reading. The variadic functions cannot be
+// The values follow the handle as C variadic arguments: a double for a double parameter, a
+// const char* for a string and an int for the others; pointers to them when reading. The variadic functions cannot be
 // wrapped by `guarded`, so they guard their bodies themselves.
 bool takesDouble(const Param& param) { return param.type() == kOfxParamTypeDouble; }
+bool takesString(const Param& param) { return param.type() == kOfxParamTypeString; }
 
 OfxStatus readValue(OfxParamHandle handle, std::optional<OfxTime> time, va_list values) {
   const Param* param = fromHandle<Param>(handle);
@@ -94,7 +96,13 @@ OfxStatus readValue(OfxParamHandle handle, std::optional<OfxTime> time, va_list 
   } else if (const OfxStatus status = param->read(time, &value); status != kOfxStatOK) {
     return status;
   }
-  if (takesDouble(*param)) {
+  if (takesString(*param)) {
+    const char** out = va_arg(values, const char**);
+    if (out == nullptr) {
+      return kOfxStatErrValue;
+    }
+    *out = param->handOut(std::get<std::string>(value));
+  } else if (takesDouble(*param)) {
     double* out = va_arg(values, double*);
     if (out == nullptr) {
       return kOfxStatErrValue;
@@ -120,6 +128,13 @@ OfxStatus writeValue(OfxParamHandle handle, std::optional<OfxTime> key, va_list 
   }
   if (!param->hasValue()) {
     return kOfxStatErrBadHandle;
+  }
+  if (takesString(*param)) {
+    const char* text = va_arg(values, const char*);
+    if (text == nullptr) {
+      return kOfxStatErrValue;
+    }
+    return param->write(key, ParamValue(std::string(text)));
   }
   const ParamValue value =
       takesDouble(*param) ? ParamValue(va_arg(values, double)) : ParamValue(va_arg(values, int));

@@ -21,8 +21,14 @@ looks_picture "$tool" "$demo/looks.png" 480x270
 "$tool" --source "$demo/plate.png" --look "Waxing gibbous" --set integration="Rebuild local sky" \
   --set diameter=0.22 --set centerX=0.68 --set centerY=0.7 --quiet -o "$demo/composite.png"
 
+sky_sequence_picture "$tool" "$demo/sky-sequence.png" 320x320
+eclipse_2024_picture "$tool" "$demo/eclipse-2024.png" 1280x720
+# The same instant 500 km north, outside the path of totality.
+eclipse_2024_picture "$tool" "$demo/eclipse-2024-north.png" 1280x720 29.79,-104.12,1000
+
 echo "Demo pictures:"
 for picture in moon.png looks.png eclipse.0001.png eclipse.0002.png eclipse.0003.png eclipse.0004.png \
-               eclipse.0005.png plate.png composite.png; do
+               eclipse.0005.png plate.png composite.png sky-sequence.png eclipse-2024.png \
+               eclipse-2024-north.png; do
   echo "  $demo/$picture"
 done

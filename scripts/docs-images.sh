@@ -27,4 +27,7 @@ terminator=(--size 400x480 --look "First quarter" --set relief=2 --set diameter=
 oiiotool "$scratch/measured.png" "$scratch/painted.png" --mosaic:pad=8 2x1 --ch R,G,B \
   -o "$docs/relief.png"
 
-ls -l "$docs/moon.png" "$docs/looks.png" "$docs/relief.png"
+sky_sequence_picture "$tool" "$docs/sky-sequence.png" 160x160
+eclipse_2024_picture "$tool" "$docs/eclipse-2024.png" 480x270
+eclipse_2024_picture "$tool" "$docs/eclipse-2024-north.png" 480x270 29.79,-104.12,1000
+ls -l "$docs/"*.png

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-180}
 # target:max_len — room for the largest seeds and a few times more.
-targets=(albedo_decoder:65536 elevation_reader:8192 elevation_converter:8192 plate_reader:65536)
+targets=(albedo_decoder:65536 elevation_reader:8192 elevation_converter:8192 plate_reader:65536 sky_time:256)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -13,6 +13,7 @@
 #include "ofx/errors.h"
 #include "ofx/instance.h"
 #include "ofx/properties.h"
+#include "ofx/sky_params.h"
 #include "ofx/suites.h"
 
 namespace tavrin::ofx {
@@ -113,7 +114,9 @@ OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle inAr
   if (data == nullptr) {
     return kOfxStatReplyDefault;  // a change on an effect without instance state
   }
-  changed(*static_cast<const Instance*>(data), inArgs);
+  const Instance& changedInstance = *static_cast<const Instance*>(data);
+  changed(changedInstance, inArgs);
+  skyChanged(changedInstance, inArgs);
   return kOfxStatOK;
 }
 

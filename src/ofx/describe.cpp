@@ -1,13 +1,15 @@
 // The plug-in's description: effect-wide properties, then per context the clips, the groups,
-// one parameter per control row, the Apply look button and the page.
+// one parameter per control row, the sky's controls, the Apply look button and the page.
 
 #include <array>
 #include <string_view>
 
 #include "look/controls.h"
 #include "look/settings.h"
+#include "sky/sky_controls.h"
 #include "ofx/actions.h"
 #include "ofx/properties.h"
+#include "ofx/sky_params.h"
 #include "ofx/suites.h"
 
 namespace tavrin::ofx {
@@ -23,10 +25,11 @@ struct Group {
 };
 
 // The control rows' `group` names, in the order the host shows them.
-constexpr std::array<Group, 9> groups{{
+constexpr std::array<Group, 10> groups{{
     {"look", "Looks", true},
     {"moon", "Moon and phase", true},
     {"placement", "Position and orientation", false},
+    {sky::skyGroup, sky::skyGroupLabel, false},
     {"light", "Brightness and surface color", false},
     {"sky", "Generated sky and time of day", false},
     {"air", "Atmosphere and clouds", false},
@@ -205,6 +208,7 @@ OfxStatus describeInContext(OfxImageEffectHandle effect, OfxPropertySetHandle in
   defaults.output = context == kOfxImageEffectContextGenerator ? outputGeneratedSky
                                                                 : outputCompositeOverSource;
   defineControls(paramSet, defaults);
+  defineSkyParams(paramSet);
   defineApplyLook(paramSet);
   definePage(paramSet);
   return kOfxStatOK;

@@ -7,6 +7,7 @@
 #include "ofx/errors.h"
 #include "ofx/properties.h"
 #include "ofx/shared_assets.h"
+#include "ofx/sky_params.h"
 #include "ofx/suites.h"
 
 namespace tavrin::ofx {
@@ -42,13 +43,15 @@ OfxStatus createInstance(OfxImageEffectHandle effect, OfxPropertySetHandle,
     check(params().paramGetHandle(created->paramSet, control.name, &handle, nullptr));
     created->paramHandles.emplace(control.name, handle);
   }
+  addSkyHandles(*created);
   check(fx().clipGetHandle(effect, kOfxImageEffectOutputClipName, &created->outputClip, nullptr));
   created->sourceClip = optionalClip(effect, kOfxImageEffectSimpleSourceClipName);
   created->holdoutClip = optionalClip(effect, "Holdout");
   created->assets = assets();
   check(prop().propSetPointer(properties(effect), kOfxPropInstanceData, 0, created.get()));
-  // From here on the host's instance data is the only reference; destroy-instance frees it.
-  static_cast<void>(created.release());
+  // From here on the host's instance data is the only reference; destroy-instance frees it. A
+  // project saved in sky mode opens with the computed controls shown disabled.
+  showSkyOverrides(*created.release());
   return kOfxStatOK;
 }
 

@@ -1,6 +1,7 @@
-// The render action: the controls at the render time, the checks of the request and of the
-// output image, the frame and its renderer, the local sky fit, then the render window
-// rasterised in parallel, each row composited into the output by the thread that made it.
+// The render action: the controls at the render time (in sky mode with the sky's values), the
+// checks of the request and of the output image, the frame and its renderer, the local sky fit,
+// then the render window rasterised in parallel, each row composited into the output by the
+// thread that made it.
 
 #include <algorithm>
 #include <array>
@@ -12,12 +13,11 @@
 #include <optional>
 #include <vector>
 
-#include "look/controls.h"
-#include "look/validated.h"
 #include "ofx/actions.h"
 #include "ofx/encoding.h"
 #include "ofx/errors.h"
 #include "ofx/frame_region.h"
+#include "ofx/frame_settings.h"
 #include "ofx/image.h"
 #include "ofx/instance.h"
 #include "ofx/properties.h"
@@ -40,32 +40,11 @@ constexpr double farthestTime = 1e9;
 constexpr double largestRenderScale = 16;
 constexpr std::int64_t largestSide = 65536;
 constexpr std::int64_t largestWindow = std::int64_t{1} << 28;
-constexpr double defaultFrameRate = 24;
 
 OfxTime renderTime(OfxPropertySetHandle inArgs) {
   const OfxTime time = realOr(inArgs, kOfxPropTime, 0);
   require(std::isfinite(time) && std::abs(time) <= farthestTime, kOfxStatErrValue);
   return time;
-}
-
-double valueAt(OfxParamHandle handle, OfxTime time, bool choice) {
-  if (choice) {
-    int option = 0;
-    check(params().paramGetValueAtTime(handle, time, &option));
-    return option;
-  }
-  double value = 0;
-  check(params().paramGetValueAtTime(handle, time, &value));
-  return value;
-}
-
-Settings settingsAt(const Instance& instance, OfxTime time) {
-  Settings settings;
-  for (const Control& control : controls()) {
-    const OfxParamHandle handle = instance.paramHandles.at(control.name);
-    settings.*control.member = valueAt(handle, time, control.isChoice());
-  }
-  return validated(settings);
 }
 
 Scale requestedScale(OfxPropertySetHandle inArgs) {
@@ -126,15 +105,9 @@ std::unique_ptr<Image> inputImage(OfxImageClipHandle clip, OfxTime time, bool al
   return image;
 }
 
-double frameRate(OfxImageEffectHandle effect) {
-  const double rate = realOr(properties(effect), kOfxImageEffectPropFrameRate, defaultFrameRate);
-  return std::isfinite(rate) && rate > 0 ? rate : defaultFrameRate;
-}
-
-Frame frameOf(const OfxRectD& region, const Scale& scale, const Image& output, OfxTime time,
-              double rate) {
+Frame frameOf(const OfxRectD& region, const Scale& scale, const Image& output, double seconds) {
   return {region.x1, region.y1, region.x2 - region.x1, region.y2 - region.y1,
-          scale[0],  scale[1],  output.pixelAspect(),  time / rate};
+          scale[0],  scale[1],  output.pixelAspect(),  seconds};
 }
 
 // The pixel index of a position in pixels; none beyond the range of int, which no image
@@ -194,7 +167,7 @@ void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
                                             : nullptr;
   const OfxRectD region =
       canonicalFrame(rod(instance, time), output.bounds(), scale, output.pixelAspect());
-  const Frame frame = frameOf(region, scale, output, time, frameRate(instance.effect));
+  const Frame frame = frameOf(region, scale, output, secondsAt(instance, time));
   const Renderer renderer(settings, frame, instance.assets);
   const int encoding = static_cast<int>(settings.encoding);
   const SkyModel sky = source && settings.integration == choice::rebuildLocalSky

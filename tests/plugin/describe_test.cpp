@@ -16,8 +16,11 @@ namespace {
 
 using host::Strings;
 
-const Strings groupNames{"look",  "moon",      "placement", "light",  "sky",
-                         "air",   "animation", "eclipse",   "finish"};
+const Strings groupNames{"look", "moon",      "placement", "skyPlace", "light",
+                         "sky",  "air",       "animation", "eclipse",  "finish"};
+const Strings skyParams{"skyMode",       "skyTime",    "skyTimeScale", "siteLatitude",
+                        "siteLongitude", "siteElevation", "cameraRoll", "skyEclipses",
+                        "skyReport",     "skyReportText"};
 
 class Description : public ::testing::Test {
  protected:
@@ -113,7 +116,7 @@ TEST_P(Parameters, AreTheGroupsTheControlsTheButtonAndThePage) {
   const auto descriptor = inContext(GetParam());
   const auto& params = descriptor->params().all();
   const auto& table = controls();
-  ASSERT_EQ(params.size(), groupNames.size() + table.size() + 2);
+  ASSERT_EQ(params.size(), groupNames.size() + table.size() + skyParams.size() + 2);
 
   Strings names;
   for (const auto& param : params) {
@@ -123,11 +126,12 @@ TEST_P(Parameters, AreTheGroupsTheControlsTheButtonAndThePage) {
   for (const Control& control : table) {
     expected.push_back(control.name);
   }
+  expected.insert(expected.end(), skyParams.begin(), skyParams.end());
   expected.push_back("applyLook");
   expected.push_back("controls");
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(names[9], "preset");
-  EXPECT_EQ(names[9 + 53], "opacity");
+  EXPECT_EQ(names[10], "preset");
+  EXPECT_EQ(names[10 + 53], "opacity");
 }
 
 TEST_P(Parameters, MapEveryControlRow) {
@@ -178,7 +182,7 @@ TEST_P(Parameters, MapEveryControlRow) {
 TEST_P(Parameters, GroupAndPageTheControls) {
   const auto descriptor = inContext(GetParam());
   const auto& params = descriptor->params().all();
-  const Strings labels{"Looks",   "Moon and phase", "Position and orientation",
+  const Strings labels{"Looks",   "Moon and phase", "Position and orientation", "Sky",
                        "Brightness and surface color", "Generated sky and time of day",
                        "Atmosphere and clouds", "Animation", "Eclipses",
                        "Compositing and quality"};

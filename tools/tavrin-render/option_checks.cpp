@@ -16,10 +16,16 @@ namespace {
 bool listsOnly(const Options& options) { return options.listLooks || options.listControls; }
 
 void checkSomethingToDo(const Options& options) {
-  if (!options.output && !options.contactSheet && !options.testPlate && !listsOnly(options)) {
-    throw UserError("nothing to do: give -o FILE, --contact-sheet FILE, --list-looks or --list-controls (see --help)");
+  const bool renders = options.output || options.contactSheet || options.frameSheet;
+  if (!renders && !options.testPlate && !options.skyReport && !listsOnly(options)) {
+    throw UserError("nothing to do: give -o FILE, --contact-sheet FILE, --frame-sheet FILE, --sky-report, --list-looks "
+                    "or --list-controls (see --help)");
   }
-  if (options.testPlate && (options.output || options.contactSheet)) {
+  if (options.skyReport && (renders || options.testPlate)) {
+    throw UserError("--sky-report prints the sky instead of rendering: give it without -o, --contact-sheet, "
+                    "--frame-sheet and --test-plate");
+  }
+  if (options.testPlate && (options.output || options.contactSheet || options.frameSheet)) {
     throw UserError("--test-plate writes a plate instead of rendering: give it without -o and --contact-sheet");
   }
 }
@@ -42,6 +48,7 @@ void checkPlates(const Options& options) {
 
 void checkHalf(const Options& options) {
   const bool exrWritten = (options.output && isExrName(*options.output)) || (options.contactSheet && isExrName(*options.contactSheet)) ||
+                          (options.frameSheet && isExrName(*options.frameSheet)) ||
                           (options.testPlate && isExrName(*options.testPlate));
   if (options.halfFloat && !exrWritten) throw UserError("--half applies to EXR files: give -o FILE.exr");
 }

@@ -59,6 +59,30 @@ ControlKey parseKey(std::string_view text, std::string_view option) {
   return {std::string(text.substr(0, at)), frame, std::string(text.substr(equals + 1)), std::string(text)};
 }
 
+// --at TIME: sky mode from that UTC date and time; the plug-in reads the time itself.
+void addSkyTime(Options& o, std::string_view text, std::string_view option) {
+  const std::string given = std::string(option) + " " + std::string(text);
+  o.settings.push_back({"skyMode", "1", given});
+  o.settings.push_back({"skyTime", std::string(text), given});
+}
+
+// --site LAT,LON[,ELEVATION]: degrees north and east, metres.
+void addSite(Options& o, std::string_view text, std::string_view option) {
+  static constexpr std::array<const char*, 3> kControls{"siteLatitude", "siteLongitude", "siteElevation"};
+  const std::string given = std::string(option) + " " + std::string(text);
+  std::size_t start = 0;
+  std::size_t count = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    if (count == kControls.size()) refuse(option, text, "LAT,LON or LAT,LON,ELEVATION (e.g. 25.29,-104.12,1000)");
+    const std::string_view field = text.substr(start, comma - start);
+    parseNumber(field, given);
+    o.settings.push_back({kControls[count++], std::string(field), given});
+    start = comma + 1;
+  }
+  if (count < 2) refuse(option, text, "LAT,LON or LAT,LON,ELEVATION (e.g. 25.29,-104.12,1000)");
+}
+
 double parseRenderScale(std::string_view text, std::string_view option) {
   const double scale = parseNumber(text, option);
   if (scale <= 0 || scale > 1) {
@@ -134,6 +158,19 @@ const std::vector<OptionSpec>& optionTable() {
       {"", "--list-controls", "", "",
        "Prints every control by group (name, label, kind, default, range, options), then exits.",
        [](Options& o, std::string_view, std::string_view) { o.listControls = true; }},
+      {"Sky", "--at", "", "TIME",
+       "Sky mode: the Moon of that UTC date and time at frame 0 (ISO 8601, e.g. 2024-04-08T18:17Z), "
+       "frame N being N / --fps seconds later. Sets skyMode and skyTime.",
+       addSkyTime},
+      {"", "--site", "", "LAT,LON[,ELEV]",
+       "The place of the sky: latitude (north positive) and longitude (east positive) in degrees, "
+       "elevation in metres. Sets siteLatitude, siteLongitude and siteElevation.",
+       addSite},
+      {"", "--sky-report", "", "",
+       "Prints, for each frame, one JSON line of the sky the plug-in computes (instant, the Moon's "
+       "and the Sun's places, phase, angles, librations and the control values it derives) "
+       "instead of rendering.",
+       [](Options& o, std::string_view, std::string_view) { o.skyReport = true; }},
       {"Plates", "--source", "", "FILE",
        "The plate to composite over (EXR, PNG, JPEG, TIFF or DPX). Every frame of a sequence must have the same "
        "size.",
@@ -154,6 +191,10 @@ const std::vector<OptionSpec>& optionTable() {
       {"", "--contact-sheet", "", "FILE",
        "Renders every look, each with the other controls as given, into one labelled grid (PNG or EXR).",
        [](Options& o, std::string_view v, std::string_view n) { o.contactSheet = nonEmpty(v, n); }},
+      {"", "--frame-sheet", "", "FILE",
+       "Renders every frame of --frames into one labelled grid (PNG or EXR); in sky mode each "
+       "frame is labelled with its UTC date and time, else with its number.",
+       [](Options& o, std::string_view v, std::string_view n) { o.frameSheet = nonEmpty(v, n); }},
       {"", "--test-plate", "", "FILE",
        "Writes a made-up plate (a dusk sky gradient with a few stars) of --size instead of rendering, "
        "for trying the compositing modes without footage.",
@@ -290,7 +331,8 @@ std::string usageText() {
   constexpr std::size_t kWidth = 100;
   std::string text =
       "Usage: tavrin-render [OPTIONS] -o FILE\n"
-      "       tavrin-render [OPTIONS] --contact-sheet FILE\n"
+      "       tavrin-render [OPTIONS] --contact-sheet FILE | --frame-sheet FILE\n"
+      "       tavrin-render [OPTIONS] --sky-report\n"
       "       tavrin-render --list-looks | --list-controls\n"
       "\n"
       "Renders the Moon with the Tavrin OpenFX plug-in, loaded and driven as a compositing host does,\n"
@@ -315,7 +357,8 @@ std::string usageText() {
       "  tavrin-render --source plate.####.exr --set integration=\"Rebuild local sky\" --set encoding=0 \\\n"
       "                --frames 1001-1100 -o comp.####.exr\n"
       "  tavrin-render --contact-sheet looks.png --size 480x270\n"
-      "  tavrin-render --look 11 --frames 1-240 --submit slurm --chunks 24 --wait -o /shots/sh010/moon.####.exr\n";
+      "  tavrin-render --look 11 --frames 1-240 --submit slurm --chunks 24 --wait -o /shots/sh010/moon.####.exr\n"
+      "  tavrin-render --at 2024-04-08T18:17Z --site 25.29,-104.12,1000 --sky-report\n";
   return text;
 }
 

@@ -36,6 +36,7 @@ struct Options {
   bool listControls = false;
   bool quiet = false;
   bool halfFloat = false;
+  bool skyReport = false;
   std::optional<std::filesystem::path> plugin;
   std::optional<Context> context;
   std::optional<ImageSize> size;
@@ -49,6 +50,7 @@ struct Options {
   std::vector<int> frames{1};
   std::optional<std::string> output;
   std::optional<std::string> contactSheet;
+  std::optional<std::string> frameSheet;
   std::optional<std::string> testPlate;
   FarmOptions farm;
 };

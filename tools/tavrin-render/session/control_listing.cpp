@@ -21,6 +21,8 @@ std::string padded(const std::string& text, std::size_t width) {
 }
 
 std::string summary(const ControlInfo& control) {
+  if (control.text) return "text, default \"" + control.defaultText + "\"";
+  if (control.boolean) return std::string("on or off, default ") + (control.defaultValue != 0 ? "on" : "off");
   if (!control.choice) {
     return "number, default " + number(control.defaultValue) + ", range " + number(control.minimum) + " to " +
            number(control.maximum);
@@ -55,7 +57,7 @@ void printControls(std::ostream& out, const std::vector<ControlInfo>& controls) 
       group = &control->group;
     }
     out << "  " << padded(control->name, nameWidth) << padded(control->label, labelWidth) << summary(*control) << '\n';
-    printOptions(out, control->options, 4 + nameWidth);
+    if (!control->boolean) printOptions(out, control->options, 4 + nameWidth);
   }
 }
 

@@ -94,6 +94,7 @@ int optionIndex(const ControlInfo& control, std::string_view text, const Wording
 }
 
 host::ParamValue controlValue(const ControlInfo& control, std::string_view text, std::string_view what) {
+  if (control.text) return std::string(text);
   if (control.choice) return optionIndex(control, text, {what, "is not one of its options", "--list-controls"});
   const double value = parseNumber(text, what);
   if (value < control.minimum || value > control.maximum) {

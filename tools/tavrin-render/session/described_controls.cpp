@@ -1,6 +1,8 @@
 #include "session/described_controls.h"
 
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "ofx_param.h"
 
@@ -39,6 +41,34 @@ ControlInfo choiceControl(const host::PropertySet& props) {
   return control;
 }
 
+ControlInfo booleanControl(const host::PropertySet& props) {
+  ControlInfo control;
+  control.choice = true;
+  control.boolean = true;
+  control.options = {"Off", "On"};
+  control.defaultValue = props.integer(kOfxParamPropDefault);
+  control.maximum = 1;
+  return control;
+}
+
+ControlInfo textControl(const host::PropertySet& props) {
+  ControlInfo control;
+  control.text = true;
+  control.defaultText = props.string(kOfxParamPropDefault);
+  return control;
+}
+
+// A control of a kind the tool sets, or nothing.
+std::optional<ControlInfo> controlOf(const host::Param& param) {
+  const host::PropertySet& props = param.properties();
+  if (props.integer(kOfxParamPropSecret) != 0) return std::nullopt;
+  if (param.type() == kOfxParamTypeDouble) return numberControl(props);
+  if (param.type() == kOfxParamTypeChoice) return choiceControl(props);
+  if (param.type() == kOfxParamTypeBoolean) return booleanControl(props);
+  if (param.type() == kOfxParamTypeString) return textControl(props);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<ControlInfo> describedControls(const host::Effect& descriptor) {
@@ -46,8 +76,9 @@ std::vector<ControlInfo> describedControls(const host::Effect& descriptor) {
   std::vector<ControlInfo> controls;
   for (const auto& param : descriptor.params().all()) {
     const host::PropertySet& props = param->properties();
-    if (param->type() != kOfxParamTypeDouble && param->type() != kOfxParamTypeChoice) continue;
-    ControlInfo control = param->type() == kOfxParamTypeDouble ? numberControl(props) : choiceControl(props);
+    std::optional<ControlInfo> found = controlOf(*param);
+    if (!found) continue;
+    ControlInfo control = std::move(*found);
     control.name = param->name();
     control.label = props.string(kOfxPropLabel);
     control.group = props.string(kOfxParamPropParent);

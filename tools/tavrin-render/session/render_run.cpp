@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,7 @@
 #include "session/frame_renderer.h"
 #include "session/look_sheet.h"
 #include "session/run_plates.h"
+#include "session/sky_report.h"
 #include "user_error.h"
 
 namespace tavrin::cli {
@@ -89,6 +91,31 @@ void renderSheets(EffectInstance& instance, RunPlates& plates, const std::vector
   }
 }
 
+// Every frame of the run in one grid, each tile labelled with its sky time or its number.
+void renderFrameSheet(EffectInstance& instance, RunPlates& plates, const Options& options, ImageSize size,
+                      const std::filesystem::path& file) {
+  std::vector<std::string> labels;
+  for (const int frame : options.frames) {
+    labels.push_back(skyInstant(instance, options, frame).value_or("frame " + std::to_string(frame)));
+  }
+  const auto scaled = [&options](int side) { return static_cast<int>(std::ceil(side * options.scale)); };
+  const ImageSize sheet = contactSheetSize({scaled(size.width), scaled(size.height)}, labels);
+  if (!withinImageLimits(sheet)) {
+    throw UserError("--frame-sheet: " + std::to_string(labels.size()) + " frames at " + sizeText(size) +
+                    " would be " + sizeText(sheet) + ", more than " + std::to_string(kMaxImagePixels) +
+                    " pixels: give fewer frames, a smaller --size or --scale");
+  }
+  FrameRenderer renderer(instance, project(options, size));
+  ProgressBar progress(static_cast<int>(labels.size()), options.quiet);
+  std::vector<LabelledTile> tiles;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const int frame = options.frames[i];
+    tiles.push_back({renderer.render(frame, plates.at(frame)), labels[i]});
+    progress.frameDone();
+  }
+  writeImage(file, contactSheet(tiles), {.halfFloat = options.halfFloat});
+}
+
 }  // namespace
 
 void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls, const Options& options) {
@@ -96,8 +123,11 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls, c
   if (frames.empty()) return;
   const Files outputs = outputFiles(options.output, frames);
   const Files sheets = outputFiles(options.contactSheet, frames);
+  const Files frameSheet = options.frameSheet ? Files{*options.frameSheet} : Files{};
+  requireWritableImageNames(frameSheet);
   EffectInstance instance(plugin);
   setUpControls(instance, controls, options);
+  if (options.skyReport) return printSkyReports(instance, options, std::cout);
   RunPlates plates(options);
   const bool plated = options.source || options.holdout;
   const ImageSize unplated = options.size.value_or(outputs.empty() ? kSheetTileSize : kDefaultSize);
@@ -106,6 +136,7 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls, c
   if (options.farm.submit) return;  // the farm renders; everything it needs is checked
   if (!outputs.empty()) renderFrames(instance, plates, options, frames, frameSize, outputs);
   if (!sheets.empty()) renderSheets(instance, plates, controls, options, frames, tileSize, sheets);
+  if (!frameSheet.empty()) renderFrameSheet(instance, plates, options, tileSize, frameSheet.front());
 }
 
 }  // namespace tavrin::cli

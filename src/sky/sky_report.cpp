@@ -1,0 +1,111 @@
+#include "sky/sky_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "look/controls.h"
+#include "sky/instant.h"
+#include "sky/sky_controls.h"
+
+namespace tavrin::sky {
+namespace {
+
+class Json {
+ public:
+  void field(std::string_view name, double value) {
+    key(name);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", std::isfinite(value) ? value : 0.0);
+    out_ += text;
+  }
+  void field(std::string_view name, bool value) {
+    key(name);
+    out_ += value ? "true" : "false";
+  }
+  void field(std::string_view name, std::string_view text) {
+    key(name);
+    out_ += '"';
+    out_ += text;
+    out_ += '"';
+  }
+  void open(std::string_view name) {
+    key(name);
+    out_ += '{';
+    first_ = true;
+  }
+  void close() {
+    out_ += '}';
+    first_ = false;
+  }
+  std::string text() { return out_ + "}"; }
+
+ private:
+  void key(std::string_view name) {
+    if (!first_) {
+      out_ += ',';
+    }
+    first_ = false;
+    out_ += '"';
+    out_ += name;
+    out_ += "\":";
+  }
+  std::string out_ = "{";
+  bool first_ = true;
+};
+
+std::string iso(double jd) {
+  const CalendarTime t = calendarTime(jd);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%06.3fZ", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
+  return text;
+}
+
+void place(Json& json, std::string_view name, const Place& p, double diameter) {
+  json.open(name);
+  json.field("altitude", p.altitude);
+  json.field("azimuth", p.azimuth);
+  json.field("distanceKm", p.distanceKm);
+  json.field("diameter", diameter);
+  json.close();
+}
+
+double controlValue(const Settings& s, std::string_view name) {
+  for (const Control& control : controls()) {
+    if (control.name == name) {
+      return s.*control.member;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string skyReport(const SkyView& v, const Settings& derived) {
+  Json json;
+  json.field("utc", iso(v.julianDayUtc));
+  json.field("jd", v.julianDayUtc);
+  json.field("deltaT", v.deltaT);
+  place(json, "moon", v.moon, v.moonDiameter);
+  place(json, "sun", v.sun, v.sunDiameter);
+  json.field("phaseAngle", v.phaseAngle);
+  json.field("illuminated", v.illuminated);
+  json.field("waxing", v.waxing);
+  json.field("brightLimbAngle", v.brightLimbAngle);
+  json.field("axisAngle", v.axisAngle);
+  json.field("parallacticAngle", v.parallacticAngle);
+  json.field("librationLongitude", v.librationLongitude);
+  json.field("librationLatitude", v.librationLatitude);
+  json.open("controls");
+  for (const std::string_view name : skyComputed) {
+    json.field(name, controlValue(derived, name));
+  }
+  for (const std::string_view name : skyEclipseComputed) {
+    json.field(name, controlValue(derived, name));
+  }
+  json.close();
+  return json.text();
+}
+
+}  // namespace tavrin::sky

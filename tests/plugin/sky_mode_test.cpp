@@ -1,0 +1,155 @@
+// Sky mode through the host: frames made from the real sky, manual frames untouched by the sky
+// controls, unreadable times told to the user, the computed controls shown disabled, and the
+// report a host asks for.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "look/controls.h"
+#include "look/settings.h"
+#include "messages.h"
+#include "ofx_message.h"
+#include "ofx_param.h"
+#include "plugin/render_scene.h"
+#include "sky/sky_controls.h"
+
+namespace tavrin::test {
+namespace {
+
+constexpr const char* nazasTime = "2024-04-08T18:17:00Z";
+
+class SkyMode : public ::testing::Test {
+ protected:
+  host::Param& param(std::string_view name) const { return scene.effect().params().at(name); }
+
+  void skyAt(const char* time, double latitude, double longitude, double elevation) const {
+    param("skyMode").setValue(1);
+    param("skyTime").setValue(std::string(time));
+    param("siteLatitude").setValue(latitude);
+    param("siteLongitude").setValue(longitude);
+    param("siteElevation").setValue(elevation);
+  }
+
+  std::vector<host::Rgba> rendered() const {
+    EXPECT_EQ(scene.render(), kOfxStatOK);
+    return snapshot(scene.frame());
+  }
+
+  OfxStatus changed(std::string_view name) const {
+    return scene.plugin().instanceChanged(scene.effect(), kOfxChangeUserEdited, name, 0);
+  }
+
+  bool enabled(std::string_view name) const {
+    return param(name).properties().integer(kOfxParamPropEnabled) != 0;
+  }
+
+  std::optional<host::Message> notice() const {
+    return scene.host().messages().persistent(scene.effect().handle());
+  }
+
+  RenderScene scene;
+};
+
+bool sameFrames(const std::vector<host::Rgba>& a, const std::vector<host::Rgba>& b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!sameBits(a[i], b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(SkyMode, ManualFramesIgnoreTheSkyControls) {
+  scene.set("phase", 0.3);
+  const std::vector<host::Rgba> before = rendered();
+  param("skyTime").setValue(std::string("not a time"));
+  param("siteLatitude").setValue(-45.0);
+  param("cameraRoll").setValue(30.0);
+  param("skyTimeScale").setValue(60.0);
+  param("skyEclipses").setValue(0);
+  EXPECT_TRUE(sameFrames(rendered(), before));
+  EXPECT_FALSE(notice().has_value());
+}
+
+TEST_F(SkyMode, RendersTheControlValuesOfTheRealSky) {
+  skyAt(nazasTime, 25.29, -104.12, 1000);
+  const std::vector<host::Rgba> sky = rendered();
+
+  // The same frame in manual mode with the sky's values typed in.
+  sky::SkyControls shot;
+  shot.mode = 1;
+  shot.time = nazasTime;
+  shot.site = {25.29, -104.12, 1000};
+  Settings manual;
+  for (const Control& control : controls()) {
+    const host::ParamValue value = param(control.name).value();
+    manual.*control.member = control.isChoice() ? std::get<int>(value) : std::get<double>(value);
+  }
+  const Settings derived = sky::frameSettings(manual, shot, 0);
+  ASSERT_EQ(derived.event, 2);  // totality there
+  param("skyMode").setValue(0);
+  for (const Control& control : controls()) {
+    scene.set(control.name, derived.*control.member);
+  }
+  EXPECT_TRUE(sameFrames(rendered(), sky));
+}
+
+TEST_F(SkyMode, AnUnreadableTimeFailsTheFrameUntilItIsFixed) {
+  skyAt("2024-10-17 at dusk", 38.72, -9.14, 50);
+  EXPECT_EQ(scene.render(), kOfxStatErrValue);
+  const std::optional<host::Message> told = notice();
+  ASSERT_TRUE(told.has_value());
+  EXPECT_EQ(told->type, kOfxMessageError);
+  EXPECT_NE(told->text.find("skyTime"), std::string::npos) << told->text;
+  EXPECT_NE(told->text.find("2024-10-17T21:40:00Z"), std::string::npos) << told->text;
+
+  param("skyTime").setValue(std::string("1700-01-01T00:00Z"));
+  EXPECT_EQ(scene.render(), kOfxStatErrValue);
+  param("skyTime").setValue(std::string("2024-10-17 21:40"));
+  EXPECT_EQ(scene.render(), kOfxStatOK);
+  EXPECT_FALSE(notice().has_value());
+}
+
+TEST_F(SkyMode, ComputedControlsAreShownDisabled) {
+  param("skyMode").setValue(1);
+  ASSERT_EQ(changed("skyMode"), kOfxStatOK);
+  for (const std::string_view name : sky::skyComputed) {
+    EXPECT_FALSE(enabled(name)) << name;
+  }
+  EXPECT_FALSE(enabled("eclipseProgress"));
+  EXPECT_TRUE(enabled("brightness"));
+  EXPECT_TRUE(enabled("penumbra"));
+
+  param("skyEclipses").setValue(0);
+  ASSERT_EQ(changed("skyEclipses"), kOfxStatOK);
+  EXPECT_TRUE(enabled("eclipseProgress"));
+  EXPECT_FALSE(enabled("phase"));
+
+  param("skyMode").setValue(0);
+  ASSERT_EQ(changed("skyMode"), kOfxStatOK);
+  EXPECT_TRUE(enabled("phase"));
+  EXPECT_TRUE(enabled("event"));
+}
+
+TEST_F(SkyMode, TheReportButtonWritesTheFramesSky) {
+  skyAt(nazasTime, 25.29, -104.12, 1000);
+  ASSERT_EQ(changed("skyReport"), kOfxStatOK);
+  const std::string report = std::get<std::string>(param("skyReportText").value());
+  EXPECT_EQ(report.front(), '{');
+  EXPECT_EQ(report.back(), '}');
+  EXPECT_NE(report.find("\"utc\":\"2024-04-08T18:17:00.000Z\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"event\":2"), std::string::npos) << report;
+
+  param("skyTime").setValue(std::string("soon"));
+  EXPECT_EQ(changed("skyReport"), kOfxStatErrValue);
+}
+
+}  // namespace
+}  // namespace tavrin::test
