@@ -15,9 +15,6 @@
 #include "assets/regular_file.h"
 #include "assets/utf8_path.h"
 
-#pragma comment(lib, "ole32.lib")
-#pragma comment(lib, "windowscodecs.lib")
-
 namespace tavrin {
 namespace {
 
