@@ -3,15 +3,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -21,6 +16,7 @@
 
 #include "assets/assets.h"
 #include "assets/fixture_files.h"
+#include "support/child_process.h"
 #include "support/near.h"
 #include "support/shared_data.h"
 
@@ -38,40 +34,12 @@ constexpr const char* kTool = TAVRIN_ELEVATION_TOOL;
 constexpr const char* kTool = nullptr;
 #endif
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string textOf(const std::filesystem::path& path) {
-  const Bytes bytes = test::readFile(path);
-  return std::string(bytes.begin(), bytes.end());
-}
+using ToolRun = test::ChildRun;
 
 // Runs the tool with its output streams captured in files outside the given folder.
 ToolRun runTool(const std::vector<std::string>& args) {
   const TempFolder streams;
-#ifdef _WIN32
-  std::string command = quoted(kTool);
-#else
-  // A run that blocks on its input fails the test instead of hanging it.
-  std::string command = "timeout 60 " + quoted(kTool);
-#endif
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " >" + quoted((streams / "out").string()) + " 2>" + quoted((streams / "err").string());
-  const int status = std::system(command.c_str());
-  ToolRun run;
-#ifdef _WIN32
-  run.exitCode = status;
-#else
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  run.out = textOf(streams / "out");
-  run.err = textOf(streams / "err");
-  return run;
+  return test::runChild(kTool, args, streams.path());
 }
 
 class ElevationTool : public ::testing::Test {

@@ -71,6 +71,7 @@ TEST_F(Instances, AreCreatedInEveryContext) {
 }
 
 TEST_F(Instances, ShareOneLoadOfTheMapsUntilTheLastIsDestroyed) {
+  if (kOpensUncountable != nullptr) GTEST_SKIP() << kOpensUncountable;
   OpenCounter opens(albedo());
   host::Effect& first = newInstance();
   host::Effect& second = newInstance(kOfxImageEffectContextFilter);
@@ -102,6 +103,7 @@ TEST_F(Instances, FailWithoutTheAlbedoMapAndRecoverOnceItIsBack) {
 }
 
 TEST_F(Instances, FailWithTheHostsStatusWhenItRefusesTheInstanceData) {
+  if (kOpensUncountable != nullptr) GTEST_SKIP() << kOpensUncountable;
   OpenCounter opens(albedo());
   host::Effect& refused = newInstance();
   session.host.faults().setterStatus = {{kOfxPropInstanceData, kOfxStatErrValue}};
@@ -140,6 +142,7 @@ TEST_F(Instances, NeedEveryControlParameter) {
 }
 
 TEST_F(Instances, CreatedConcurrentlyLoadTheMapsOnce) {
+  if (kOpensUncountable != nullptr) GTEST_SKIP() << kOpensUncountable;
   OpenCounter opens(albedo());
   host::Effect& probe = newInstance();
   ASSERT_EQ(create(probe), kOfxStatOK);

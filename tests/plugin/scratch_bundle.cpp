@@ -1,7 +1,6 @@
 #include "scratch_bundle.h"
 
-#include <stdlib.h>
-
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -9,11 +8,14 @@
 namespace tavrin::test {
 
 ScratchBundle::ScratchBundle() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-bundle-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary folder");
+  // A folder this constructor made, never one that was already there.
+  std::random_device random;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  for (int attempt = 0; folder_.empty(); ++attempt) {
+    if (attempt == 100) throw std::runtime_error("cannot make a temporary folder");
+    const std::filesystem::path candidate = temp / ("tavrin-bundle-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) folder_ = candidate;
   }
-  folder_ = pattern;
   bundle_ = folder_ / "Tavrin.ofx.bundle";
   std::filesystem::copy(TAVRIN_BUNDLE, bundle_, std::filesystem::copy_options::recursive);
 }
