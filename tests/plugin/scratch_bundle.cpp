@@ -7,7 +7,7 @@
 
 namespace tavrin::test {
 
-ScratchBundle::ScratchBundle() {
+ScratchBundle::ScratchBundle(const std::filesystem::path& below) {
   // A folder this constructor made, never one that was already there.
   std::random_device random;
   const std::filesystem::path temp = std::filesystem::temp_directory_path();
@@ -16,7 +16,8 @@ ScratchBundle::ScratchBundle() {
     const std::filesystem::path candidate = temp / ("tavrin-bundle-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) folder_ = candidate;
   }
-  bundle_ = folder_ / "Tavrin.ofx.bundle";
+  bundle_ = folder_ / below / "Tavrin.ofx.bundle";
+  std::filesystem::create_directories(bundle_.parent_path());
   std::filesystem::copy(TAVRIN_BUNDLE, bundle_, std::filesystem::copy_options::recursive);
 }
 
