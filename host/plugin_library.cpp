@@ -24,16 +24,27 @@ std::string utf8(const std::filesystem::path& path) {
 #if defined(_WIN32)
 constexpr const char* kPlatformFolder = "Win64";
 
+// The system's text for the last error, in UTF-8.
 std::string lastError() {
-  return "system error " + std::to_string(GetLastError());
+  const DWORD code = GetLastError();
+  std::wstring text(512, L'\0');
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                     text.data(), static_cast<DWORD>(text.size()), nullptr);
+  text.resize(length);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+  if (text.empty()) return "system error " + std::to_string(code);
+  return utf8(std::filesystem::path(text));
 }
 
-// Opens the module and pins it, so that closing never unloads it.
+// Opens the module (its own folder searched first for what it needs) and pins it, so that
+// closing never unloads it.
 void* openModule(const std::filesystem::path& path) {
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) return nullptr;
   HMODULE pinned = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, path.c_str(), &pinned);
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(module), &pinned);
   return module;
 }
 
@@ -91,7 +102,8 @@ PluginLibrary::PluginLibrary(const std::filesystem::path& path) : path_(modulePa
   if (!module_) {
     throw std::runtime_error("cannot open " + utf8(path_) + ": " + lastError());
   }
-  getNumberOfPlugins_ = symbol<OfxGetNumberOfPluginsFunction>(module_.get(), "OfxGetNumberOfPlugins");
+  getNumberOfPlugins_ =
+      symbol<OfxGetNumberOfPluginsFunction>(module_.get(), "OfxGetNumberOfPlugins");
   getPlugin_ = symbol<OfxGetPluginFunction>(module_.get(), "OfxGetPlugin");
   if (getNumberOfPlugins_ == nullptr || getPlugin_ == nullptr) {
     throw std::runtime_error(utf8(path_) + " is not an OpenFX plug-in: " + lastError());

@@ -7,9 +7,9 @@
 
 namespace tavrin::host {
 
-// A plug-in binary opened with dlopen (LoadLibraryExW on Windows), as a host opens it. The module stays in the process
-// after destruction: opening the same file again gives the same module and its globals; open a
-// copy of the file elsewhere to get a fresh one.
+// A plug-in binary opened with dlopen (LoadLibraryExW on Windows), as a host opens it. The
+// module stays in the process after destruction: opening the same file again gives the same
+// module and its globals; open a copy of the file elsewhere to get a fresh one.
 class PluginLibrary {
  public:
   // `path` is a bundle folder ("Name.ofx.bundle") or the module file itself. Throws

@@ -181,7 +181,8 @@ std::vector<host::Rgba> defaultFrame(Session& session) {
   EXPECT_EQ(session.plugin.load(), kOfxStatOK);
   EXPECT_EQ(session.plugin.describe(described), kOfxStatOK);
   host::Effect descriptor(session.host, described);
-  EXPECT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextGenerator), kOfxStatOK);
+  EXPECT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextGenerator),
+            kOfxStatOK);
   host::Effect effect(session.host, descriptor, kOfxImageEffectContextGenerator);
   effect.properties().put(kOfxImageEffectPropProjectSize, host::Doubles{96, 54});
   effect.properties().put(kOfxImageEffectPropProjectExtent, host::Doubles{96, 54});
@@ -215,7 +216,8 @@ TEST(BundleFolders, MayHaveNamesBeyondAscii) {
   ASSERT_EQ(frame.size(), expected.size());
   ASSERT_FALSE(frame.empty());
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), expected.begin(), sameBits));
-  EXPECT_NE(std::count_if(frame.begin(), frame.end(), [](const host::Rgba& p) { return p[3] > 0; }), 0);
+  const auto covered = [](const host::Rgba& pixel) { return pixel[3] > 0; };
+  EXPECT_NE(std::count_if(frame.begin(), frame.end(), covered), 0);
 }
 
 }  // namespace

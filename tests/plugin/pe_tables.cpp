@@ -81,7 +81,9 @@ PeTables readPeTables(const std::filesystem::path& module) {
     const std::size_t table = file.at(exports);
     const std::uint32_t count = file.u32(table + 24);
     const std::size_t names = file.at(file.u32(table + 32));
-    for (std::uint32_t i = 0; i < count; ++i) tables.exports.insert(file.text(file.u32(names + 4 * i)));
+    for (std::uint32_t i = 0; i < count; ++i) {
+      tables.exports.insert(file.text(file.u32(names + 4 * i)));
+    }
   }
   if (const std::uint32_t imports = file.directory(1); imports != 0) {
     // Descriptors of 20 bytes, the DLL's name at 12, up to one of zeros.
