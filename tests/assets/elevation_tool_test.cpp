@@ -263,27 +263,33 @@ TEST_F(ElevationTool, TakesTheLabelFromTheCommandLine) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "moon-height.bin"));
 }
 
-#ifndef _WIN32
 // Labels and images are read only from regular files: a FIFO without a writer, a device that
 // never ends and a folder are refused at once.
 TEST_F(ElevationTool, ReadsOnlyRegularFiles) {
   Dem dem;
   dem.write(folder_);
-  const std::filesystem::path fifo = folder_ / "fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::filesystem::path image = folder_ / "TEST.IMG";
   const std::filesystem::path label = folder_ / "TEST.LBL";
   const std::string output = (folder_ / "moon-height.bin").string();
-  const struct {
+  struct Case {
     const char* name;
     std::vector<std::string> args;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
+      {"folder as the label", {"--label", folder_.path().string(), image.string(), output}},
+      {"folder as the image", {"--label", label.string(), folder_.path().string(), output}},
+  };
+#ifndef _WIN32
+  // FIFOs and devices are POSIX's.
+  const std::filesystem::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  cases.insert(cases.end(), {
       {"FIFO as the label", {"--label", fifo.string(), image.string(), output}},
       {"device as the label", {"--label", "/dev/zero", image.string(), output}},
-      {"folder as the label", {"--label", folder_.path().string(), image.string(), output}},
       {"FIFO as the image", {"--label", label.string(), fifo.string(), output}},
       {"device as the image", {"--label", label.string(), "/dev/zero", output}},
-  };
+  });
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ToolRun run = runTool(c.args);
@@ -292,7 +298,6 @@ TEST_F(ElevationTool, ReadsOnlyRegularFiles) {
     EXPECT_FALSE(run.err.empty());
   }
 }
-#endif
 
 TEST_F(ElevationTool, ExplainsItsUse) {
   const ToolRun help = runTool({"--help"});
