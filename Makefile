@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: all setup build test demo bench install sanitize fuzz icon docs-images clean
+.PHONY: all setup build test test-windows demo bench install sanitize fuzz icon docs-images clean
 
 all: build
 
@@ -12,6 +12,10 @@ build: setup
 
 test: build
 	@ctest --preset default
+
+# The 64-bit Windows build (MinGW-w64) and the whole test suite under Wine, in build-windows/.
+test-windows: setup
+	@scripts/test-windows.sh
 
 demo: build
 	@scripts/demo.sh build
@@ -38,4 +42,4 @@ fuzz: setup
 	@scripts/fuzz.sh
 
 clean:
-	@rm -rf build build-asan build-tsan build-fuzz
+	@rm -rf build build-asan build-tsan build-fuzz build-windows

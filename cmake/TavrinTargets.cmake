@@ -34,5 +34,9 @@ function(tavrin_test_suite name dir)
     TAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TAVRIN_BUILD_DIR="${CMAKE_BINARY_DIR}"
     TAVRIN_BUNDLE="${TAVRIN_BUNDLE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${dir})
+  # A cross-built test program runs only under its emulator, when the tests run.
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery DISCOVERY_MODE PRE_TEST)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${discovery} PROPERTIES LABELS ${dir})
 endfunction()

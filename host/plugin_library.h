@@ -7,16 +7,16 @@
 
 namespace tavrin::host {
 
-// A plug-in binary opened with dlopen, as a host opens it. The module stays in the process
-// after destruction: opening the same file again gives the same module and its globals; open a
-// copy of the file elsewhere to get a fresh one.
+// A plug-in binary opened with dlopen (LoadLibraryExW on Windows), as a host opens it. The
+// module stays in the process after destruction: opening the same file again gives the same
+// module and its globals; open a copy of the file elsewhere to get a fresh one.
 class PluginLibrary {
  public:
   // `path` is a bundle folder ("Name.ofx.bundle") or the module file itself. Throws
   // std::runtime_error when the file cannot be opened or lacks either export.
   explicit PluginLibrary(const std::filesystem::path& path);
 
-  // The module file of a bundle folder (its Linux-x86-64 binary); any other path as it is.
+  // The module file of a bundle folder (its Linux-x86-64 or Win64 binary); any other path as it is.
   static std::filesystem::path modulePath(const std::filesystem::path& path);
 
   const std::filesystem::path& path() const { return path_; }

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -12,11 +13,9 @@
 
 #include "assets/assets.h"
 #include "assets/color_map.h"
+#include "assets/header_size.h"
 #include "assets/regular_file.h"
 #include "assets/utf8_path.h"
-
-#pragma comment(lib, "ole32.lib")
-#pragma comment(lib, "windowscodecs.lib")
 
 namespace tavrin {
 namespace {
@@ -56,11 +55,26 @@ class ComRef {
   T* object_ = nullptr;
 };
 
+[[noreturn]] void invalidTexture() { throw std::runtime_error("Invalid lunar texture"); }
+
 void check(HRESULT result) {
-  if (FAILED(result)) throw std::runtime_error("Invalid lunar texture");
+  if (FAILED(result)) invalidTexture();
 }
 
 constexpr std::size_t kBytesPerPixel = 4;  // R, G, B, A
+// Enough for a JPEG's frame header behind its largest metadata segments.
+constexpr std::size_t kHeaderBytes = std::size_t{1} << 20;
+
+// Some decoders refuse a damaged file before they tell its size. Where the file's header
+// declares a size out of range, that is still what the file is refused for.
+[[noreturn]] void refused(const std::string& path) {
+  RegularFile file(path);
+  std::vector<std::uint8_t> header(
+      static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kHeaderBytes)));
+  header.resize(file.read(header));
+  if (const auto size = headerSize(header)) checkTextureDimensions(size->width, size->height);
+  invalidTexture();
+}
 
 }  // namespace
 
@@ -77,12 +91,13 @@ Map readColor(const std::string& path) {
   check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                          IID_PPV_ARGS(factory.put())));
   const std::wstring widePath = utf8Path(path).wstring();
-  check(factory->CreateDecoderFromFilename(widePath.c_str(), nullptr, GENERIC_READ,
-                                           WICDecodeMetadataCacheOnDemand, decoder.put()));
-  check(decoder->GetFrame(0, frame.put()));
   UINT width = 0;
   UINT height = 0;
-  check(frame->GetSize(&width, &height));
+  if (FAILED(factory->CreateDecoderFromFilename(widePath.c_str(), nullptr, GENERIC_READ,
+                                                WICDecodeMetadataCacheOnDemand, decoder.put())) ||
+      FAILED(decoder->GetFrame(0, frame.put())) || FAILED(frame->GetSize(&width, &height))) {
+    refused(path);
+  }
   checkTextureDimensions(width, height);
 
   check(factory->CreateFormatConverter(converter.put()));

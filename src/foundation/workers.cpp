@@ -1,8 +1,44 @@
 #include "foundation/workers.h"
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace foundation {
 
 namespace bounded_parallel_detail {
+namespace {
+
+// When a process exits, Windows ends every thread but the exiting one before a DLL's static
+// objects are destroyed: the workers are gone by then, and waiting for them would never end.
+bool threadsEndedByExit() noexcept {
+#if defined(_WIN32)
+  using Query = BOOLEAN(NTAPI*)();
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return false;
+  const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlDllShutdownInProgress")));
+  return query != nullptr && query() != 0;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+Workers::~Workers() {
+  if (!threadsEndedByExit()) {
+    shutdown();
+    return;
+  }
+  for (std::jthread& thread : threads_) {
+    if (thread.joinable()) thread.detach();
+  }
+}
 
 void Workers::serve(std::uint32_t seat) noexcept {
   Seat& mine = seats_[seat];

@@ -75,7 +75,7 @@ struct StartThread {
 class Workers {
  public:
   Workers() = default;
-  ~Workers() { shutdown(); }
+  ~Workers();
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 

@@ -3,15 +3,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -21,6 +16,7 @@
 
 #include "assets/assets.h"
 #include "assets/fixture_files.h"
+#include "support/child_process.h"
 #include "support/near.h"
 #include "support/resources.h"
 
@@ -38,40 +34,12 @@ constexpr const char* kTool = TAVRIN_ELEVATION_TOOL;
 constexpr const char* kTool = nullptr;
 #endif
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string textOf(const std::filesystem::path& path) {
-  const Bytes bytes = test::readFile(path);
-  return std::string(bytes.begin(), bytes.end());
-}
+using ToolRun = test::ChildRun;
 
 // Runs the tool with its output streams captured in files outside the given folder.
 ToolRun runTool(const std::vector<std::string>& args) {
   const TempFolder streams;
-#ifdef _WIN32
-  std::string command = quoted(kTool);
-#else
-  // A run that blocks on its input fails the test instead of hanging it.
-  std::string command = "timeout 60 " + quoted(kTool);
-#endif
-  for (const std::string& arg : args) command += " " + quoted(arg);
-  command += " >" + quoted((streams / "out").string()) + " 2>" + quoted((streams / "err").string());
-  const int status = std::system(command.c_str());
-  ToolRun run;
-#ifdef _WIN32
-  run.exitCode = status;
-#else
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  run.out = textOf(streams / "out");
-  run.err = textOf(streams / "err");
-  return run;
+  return test::runChild(kTool, args, streams.path());
 }
 
 class ElevationTool : public ::testing::Test {
@@ -295,27 +263,33 @@ TEST_F(ElevationTool, TakesTheLabelFromTheCommandLine) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "moon-height.bin"));
 }
 
-#ifndef _WIN32
 // Labels and images are read only from regular files: a FIFO without a writer, a device that
 // never ends and a folder are refused at once.
 TEST_F(ElevationTool, ReadsOnlyRegularFiles) {
   Dem dem;
   dem.write(folder_);
-  const std::filesystem::path fifo = folder_ / "fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::filesystem::path image = folder_ / "TEST.IMG";
   const std::filesystem::path label = folder_ / "TEST.LBL";
   const std::string output = (folder_ / "moon-height.bin").string();
-  const struct {
+  struct Case {
     const char* name;
     std::vector<std::string> args;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
+      {"folder as the label", {"--label", folder_.path().string(), image.string(), output}},
+      {"folder as the image", {"--label", label.string(), folder_.path().string(), output}},
+  };
+#ifndef _WIN32
+  // FIFOs and devices are POSIX's.
+  const std::filesystem::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  cases.insert(cases.end(), {
       {"FIFO as the label", {"--label", fifo.string(), image.string(), output}},
       {"device as the label", {"--label", "/dev/zero", image.string(), output}},
-      {"folder as the label", {"--label", folder_.path().string(), image.string(), output}},
       {"FIFO as the image", {"--label", label.string(), fifo.string(), output}},
       {"device as the image", {"--label", label.string(), "/dev/zero", output}},
-  };
+  });
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ToolRun run = runTool(c.args);
@@ -324,7 +298,6 @@ TEST_F(ElevationTool, ReadsOnlyRegularFiles) {
     EXPECT_FALSE(run.err.empty());
   }
 }
-#endif
 
 TEST_F(ElevationTool, ExplainsItsUse) {
   const ToolRun help = runTool({"--help"});

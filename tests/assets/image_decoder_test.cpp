@@ -1,3 +1,6 @@
+// The decoders of the platforms without the Windows Imaging Component.
+#ifndef _WIN32
+
 #include "assets/image_decoder.h"
 
 #include <cstdint>
@@ -223,3 +226,5 @@ TEST(ImageDecoder, ShippedMapKeepsItsByteValues) {
 
 }  // namespace
 }  // namespace tavrin
+
+#endif

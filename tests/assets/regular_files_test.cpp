@@ -21,8 +21,6 @@
 namespace tavrin {
 namespace {
 
-#ifndef _WIN32
-
 using test::Bytes;
 using test::TempFolder;
 
@@ -31,7 +29,9 @@ enum class Kind { fifo, folder, deviceLink, regularLink };
 void make(const std::filesystem::path& path, Kind kind, const Bytes& regularContents) {
   switch (kind) {
     case Kind::fifo:
+#ifndef _WIN32
       ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+#endif
       break;
     case Kind::folder:
       std::filesystem::create_directory(path);
@@ -49,9 +49,11 @@ void make(const std::filesystem::path& path, Kind kind, const Bytes& regularCont
 }
 
 // A reader stuck opening or reading a FIFO goes on once a writer has come and gone.
-void releaseFifo(const std::filesystem::path& path) {
+void releaseFifo([[maybe_unused]] const std::filesystem::path& path) {
+#ifndef _WIN32
   const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (writer >= 0) ::close(writer);
+#endif
 }
 
 std::string loadError(const TempFolder& folder, bool& hasElevation) {
@@ -72,18 +74,23 @@ TEST(RegularFiles, OtherFilesAreRefusedWithoutWaiting) {
     Kind kind;
     const char* message;
   };
-  const std::vector<Case> cases = {
-      {"FIFO as the albedo map", "moon-albedo.jpg", Kind::fifo, "Invalid lunar texture"},
+  std::vector<Case> cases = {
       {"folder as the albedo map", "moon-albedo.jpg", Kind::folder, "Invalid lunar texture"},
+      {"folder as moon-height.bin", "moon-height.bin", Kind::folder, "Invalid elevation size"},
+  };
+#ifndef _WIN32
+  // FIFOs and devices are POSIX's; links on Windows need a privilege most users lack.
+  cases.insert(cases.end(), {
+      {"FIFO as the albedo map", "moon-albedo.jpg", Kind::fifo, "Invalid lunar texture"},
       {"/dev/zero as the albedo map", "moon-albedo.jpg", Kind::deviceLink,
        "Invalid lunar texture"},
       {"link to a regular albedo map", "moon-albedo.jpg", Kind::regularLink, ""},
       {"FIFO as moon-height.bin", "moon-height.bin", Kind::fifo, "Invalid elevation size"},
-      {"folder as moon-height.bin", "moon-height.bin", Kind::folder, "Invalid elevation size"},
       {"/dev/zero as moon-height.bin", "moon-height.bin", Kind::deviceLink,
        "Invalid elevation size"},
       {"link to a regular moon-height.bin", "moon-height.bin", Kind::regularLink, ""},
-  };
+  });
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TempFolder folder;
@@ -104,8 +111,6 @@ TEST(RegularFiles, OtherFilesAreRefusedWithoutWaiting) {
     }
   }
 }
-
-#endif  // _WIN32
 
 }  // namespace
 }  // namespace tavrin

@@ -1,7 +1,17 @@
 #include "foundation/processors.h"
 
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <bit>
+#else
 #include <sched.h>
+#endif
 
 #include <cstddef>
 #include <cstdlib>
@@ -24,8 +34,51 @@ TEST(Processors, OneExtraThreadPerUsableProcessorBeyondTheCallerAndAtMostFifteen
   }
 }
 
+// The affinity the pool is sized by: the calling thread's on Linux, the process's on Windows.
+#if defined(_WIN32)
+using Mask = DWORD_PTR;
+
+Mask allowed() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  return GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 ? process : 0;
+}
+int processorCount(Mask mask) { return std::popcount(static_cast<std::uint64_t>(mask)); }
+bool pin(Mask mask) { return SetProcessAffinityMask(GetCurrentProcess(), mask) != 0; }
+
+// The first `count` processors of the mask, or an empty mask when it has fewer.
+Mask firstAllowed(int count) {
+  const Mask all = allowed();
+  Mask some = 0;
+  int taken = 0;
+  for (unsigned cpu = 0; cpu < 8 * sizeof(Mask) && taken < count; ++cpu) {
+    if ((all >> cpu & 1) != 0) {
+      some |= Mask{1} << cpu;
+      ++taken;
+    }
+  }
+  return taken < count ? 0 : some;
+}
+
+// The process's mask is put back when the test is done with it.
+class PinnedForNow {
+ public:
+  PinnedForNow() : saved_(allowed()) {}
+  ~PinnedForNow() { pin(saved_); }
+  PinnedForNow(const PinnedForNow&) = delete;
+  PinnedForNow& operator=(const PinnedForNow&) = delete;
+
+ private:
+  Mask saved_;
+};
+#else
+using Mask = cpu_set_t;
+
+int processorCount(const Mask& mask) { return CPU_COUNT(&mask); }
+bool pin(const Mask& mask) { return sched_setaffinity(0, sizeof(mask), &mask) == 0; }
+
 // The processors of the first `count` in this thread's mask, or an empty set when it has fewer.
-cpu_set_t firstAllowed(int count) {
+Mask firstAllowed(int count) {
   cpu_set_t all;
   cpu_set_t some;
   CPU_ZERO(&some);
@@ -41,14 +94,19 @@ cpu_set_t firstAllowed(int count) {
   return some;
 }
 
+// Only the pinning thread's mask changes, and that thread ends with the test.
+struct PinnedForNow {};
+#endif
+
 TEST(Processors, TheAffinityMaskCountsNotTheMachine) {
   for (const int pinned : {1, 2, 3}) {
     SCOPED_TRACE(pinned);
-    const cpu_set_t mask = firstAllowed(pinned);
-    if (CPU_COUNT(&mask) == 0) continue;  // a machine with fewer processors
+    const Mask mask = firstAllowed(pinned);
+    if (processorCount(mask) == 0) continue;  // a machine with fewer processors
     unsigned seen = 0;
     std::thread([&] {
-      if (sched_setaffinity(0, sizeof(mask), &mask) == 0) seen = usableProcessors();
+      [[maybe_unused]] const PinnedForNow restore;
+      if (pin(mask)) seen = usableProcessors();
     }).join();
     EXPECT_EQ(seen, static_cast<unsigned>(pinned));
   }
@@ -57,8 +115,7 @@ TEST(Processors, TheAffinityMaskCountsNotTheMachine) {
 
 // A process pinned to one processor before its first loop: no slots, the caller alone.
 int pinnedProcessLoop() {
-  const cpu_set_t one = firstAllowed(1);
-  if (sched_setaffinity(0, sizeof(one), &one) != 0) return 2;
+  if (!pin(firstAllowed(1))) return 2;
   const auto caller = std::this_thread::get_id();
   bool alone = true;
   std::vector<int> runs(256);

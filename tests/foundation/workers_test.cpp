@@ -1,12 +1,10 @@
 #include "foundation/workers.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <latch>
 #include <mutex>
 #include <set>
@@ -16,6 +14,7 @@
 
 #include "foundation/bounded_parallel.h"
 #include "loop_test_support.h"
+#include "support/system_threads.h"
 
 namespace foundation::bounded_parallel_detail {
 namespace {
@@ -29,13 +28,13 @@ using test::waitUntil;
 struct Helpers {
   std::mutex mutex;
   std::set<std::thread::id> ids;  // guarded by mutex
-  std::set<pid_t> tids;           // guarded by mutex
+  std::set<tavrin::test::SystemThreadId> tids;  // guarded by mutex
 
   void note(std::thread::id caller) {
     if (std::this_thread::get_id() == caller) return;
     const std::lock_guard lock(mutex);
     ids.insert(std::this_thread::get_id());
-    tids.insert(gettid());
+    tids.insert(tavrin::test::currentSystemThread());
   }
 };
 
@@ -130,18 +129,6 @@ TEST(Workers, EightConcurrentCallersNeverHaveMoreThanFifteenWorkers) {
   EXPECT_EQ(poolNow(), 15U);
 }
 
-// A joined thread's task can linger in /proc for a moment after the join returns (the kernel
-// clears the thread id before it reaps the task), so its disappearance is awaited, boundedly.
-bool threadGone(pid_t tid) {
-  const std::string task = "/proc/self/task/" + std::to_string(tid);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::filesystem::exists(task)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 TEST(Workers, ShutdownJoinsTheWorkersAndALaterLoopStartsThemAgain) {
   const PoolOverride pool(4);
   StartThread start;
@@ -153,7 +140,7 @@ TEST(Workers, ShutdownJoinsTheWorkersAndALaterLoopStartsThemAgain) {
     EXPECT_GE(workers().running(), 4U);
     for (int twice = 0; twice < 2; ++twice) shutdownWorkers();
     EXPECT_EQ(workers().running(), 0U);
-    for (const pid_t tid : helpers.tids) EXPECT_TRUE(threadGone(tid)) << tid;
+    for (const auto tid : helpers.tids) EXPECT_TRUE(tavrin::test::threadGone(tid)) << tid;
   }
   Workers neverStarted;
   neverStarted.shutdown();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <latch>
 #include <map>
@@ -11,6 +12,7 @@
 #include "effect.h"
 #include "ofx_image_effect.h"
 #include "plugin/open_counter.h"
+#include "plugin/render_scene.h"
 #include "plugin/scratch_bundle.h"
 #include "plugin/session.h"
 
@@ -71,6 +73,7 @@ TEST_F(Instances, AreCreatedInEveryContext) {
 }
 
 TEST_F(Instances, ShareOneLoadOfTheMapsUntilTheLastIsDestroyed) {
+  if (kOpensUncountable != nullptr) GTEST_SKIP() << kOpensUncountable;
   OpenCounter opens(albedo());
   host::Effect& first = newInstance();
   host::Effect& second = newInstance(kOfxImageEffectContextFilter);
@@ -102,6 +105,7 @@ TEST_F(Instances, FailWithoutTheAlbedoMapAndRecoverOnceItIsBack) {
 }
 
 TEST_F(Instances, FailWithTheHostsStatusWhenItRefusesTheInstanceData) {
+  if (kOpensUncountable != nullptr) GTEST_SKIP() << kOpensUncountable;
   OpenCounter opens(albedo());
   host::Effect& refused = newInstance();
   session.host.faults().setterStatus = {{kOfxPropInstanceData, kOfxStatErrValue}};
@@ -140,6 +144,7 @@ TEST_F(Instances, NeedEveryControlParameter) {
 }
 
 TEST_F(Instances, CreatedConcurrentlyLoadTheMapsOnce) {
+  if (kOpensUncountable != nullptr) GTEST_SKIP() << kOpensUncountable;
   OpenCounter opens(albedo());
   host::Effect& probe = newInstance();
   ASSERT_EQ(create(probe), kOfxStatOK);
@@ -166,6 +171,53 @@ TEST_F(Instances, CreatedConcurrentlyLoadTheMapsOnce) {
     EXPECT_EQ(status, kOfxStatOK);
   }
   EXPECT_EQ(opens.opens(), 2 * oneLoad);
+}
+
+// The default look's frame of 96 × 54 pixels from a generator instance of the session's plug-in,
+// which is loaded for it and unloaded again.
+std::vector<host::Rgba> defaultFrame(Session& session) {
+  std::vector<host::Rgba> pixels;
+  host::Effect described(session.host);
+  EXPECT_EQ(session.plugin.load(), kOfxStatOK);
+  EXPECT_EQ(session.plugin.describe(described), kOfxStatOK);
+  host::Effect descriptor(session.host, described);
+  EXPECT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextGenerator),
+            kOfxStatOK);
+  host::Effect effect(session.host, descriptor, kOfxImageEffectContextGenerator);
+  effect.properties().put(kOfxImageEffectPropProjectSize, host::Doubles{96, 54});
+  effect.properties().put(kOfxImageEffectPropProjectExtent, host::Doubles{96, 54});
+  host::Clip* output = effect.clip(kOfxImageEffectOutputClipName);
+  if (output == nullptr) {
+    ADD_FAILURE() << "no output clip";
+    return pixels;
+  }
+  output->connect(imageFormat());
+  if (session.plugin.createInstance(effect) == kOfxStatOK) {
+    EXPECT_EQ(session.plugin.render(effect, {0, {1, 1}, projectPixels, kOfxImageFieldNone}),
+              kOfxStatOK);
+    pixels = snapshot(output->image(0));
+    EXPECT_EQ(session.plugin.destroyInstance(effect), kOfxStatOK);
+  } else {
+    ADD_FAILURE() << "no instance";
+  }
+  EXPECT_EQ(session.plugin.unload(), kOfxStatOK);
+  return pixels;
+}
+
+// Hosts keep plug-ins in folders of any name: below one that is not ASCII, the module still
+// finds its resources, decodes its map and renders what it renders anywhere else.
+TEST(BundleFolders, MayHaveNamesBeyondAscii) {
+  const ScratchBundle plain;
+  const ScratchBundle moon(std::filesystem::path(u8"M\u00f6nd \u263e"));
+  Session plainSession(plain.path());
+  Session moonSession(moon.path());
+  const std::vector<host::Rgba> expected = defaultFrame(plainSession);
+  const std::vector<host::Rgba> frame = defaultFrame(moonSession);
+  ASSERT_EQ(frame.size(), expected.size());
+  ASSERT_FALSE(frame.empty());
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), expected.begin(), sameBits));
+  const auto covered = [](const host::Rgba& pixel) { return pixel[3] > 0; };
+  EXPECT_NE(std::count_if(frame.begin(), frame.end(), covered), 0);
 }
 
 }  // namespace

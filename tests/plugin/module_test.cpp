@@ -1,16 +1,42 @@
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "plugin/pe_tables.h"
 #include "plugin_library.h"
 
 namespace tavrin::test {
 namespace {
+
+std::filesystem::path module() { return host::PluginLibrary::modulePath(TAVRIN_BUNDLE); }
+
+#if defined(_WIN32)
+
+TEST(Module, ExportsExactlyTheTwoEntryPoints) {
+  EXPECT_EQ(readPeTables(module()).exports,
+            (std::set<std::string>{"OfxGetNumberOfPlugins", "OfxGetPlugin"}));
+}
+
+// The C++ runtime, libgcc and winpthreads are linked in: a host never has to provide them.
+TEST(Module, ImportsOnlySystemLibraries) {
+  const std::set<std::string> system = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "ole32.dll",
+                                        "oleaut32.dll", "windowscodecs.dll"};
+  const std::set<std::string> imports = readPeTables(module()).imports;
+  EXPECT_FALSE(imports.empty());
+  for (std::string name : imports) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_TRUE(system.contains(name) || name.starts_with("api-ms-win-crt-")) << name;
+  }
+}
+
+#else
 
 // Standard output of a shell command; the test fails when it does not exit with 0.
 std::string run(const std::string& command) {
@@ -28,10 +54,8 @@ std::string run(const std::string& command) {
   return output;
 }
 
-std::string module() { return host::PluginLibrary::modulePath(TAVRIN_BUNDLE).string(); }
-
 TEST(Module, ExportsExactlyTheTwoEntryPoints) {
-  std::istringstream lines(run("nm -D --defined-only '" + module() + "'"));
+  std::istringstream lines(run("nm -D --defined-only '" + module().string() + "'"));
   std::set<std::string> exported;
   for (std::string line; std::getline(lines, line);) {
     exported.insert(line.substr(line.rfind(' ') + 1));
@@ -43,7 +67,7 @@ TEST(Module, NeedsOnlyTheCLibraryTheMathLibraryAndTheLoader) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitized build links the sanitizer runtimes into the module";
 #endif
-  std::istringstream lines(run("ldd '" + module() + "'"));
+  std::istringstream lines(run("ldd '" + module().string() + "'"));
   int libraries = 0;
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
@@ -56,6 +80,8 @@ TEST(Module, NeedsOnlyTheCLibraryTheMathLibraryAndTheLoader) {
   }
   EXPECT_GT(libraries, 0);
 }
+
+#endif
 
 }  // namespace
 }  // namespace tavrin::test

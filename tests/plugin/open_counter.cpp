@@ -1,11 +1,28 @@
 #include "open_counter.h"
 
+#include <stdexcept>
+
+#if defined(_WIN32)
+
+namespace tavrin::test {
+
+OpenCounter::OpenCounter(const std::filesystem::path&) : descriptor_(-1) {
+  throw std::logic_error(kOpensUncountable);
+}
+
+OpenCounter::~OpenCounter() = default;
+
+int OpenCounter::opens() { return opens_; }
+
+}  // namespace tavrin::test
+
+#else
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstring>
-#include <stdexcept>
 
 namespace tavrin::test {
 
@@ -42,3 +59,5 @@ int OpenCounter::opens() {
 }
 
 }  // namespace tavrin::test
+
+#endif

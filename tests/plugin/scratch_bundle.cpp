@@ -1,20 +1,23 @@
 #include "scratch_bundle.h"
 
-#include <stdlib.h>
-
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 namespace tavrin::test {
 
-ScratchBundle::ScratchBundle() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-bundle-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary folder");
+ScratchBundle::ScratchBundle(const std::filesystem::path& below) {
+  // A folder this constructor made, never one that was already there.
+  std::random_device random;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  for (int attempt = 0; folder_.empty(); ++attempt) {
+    if (attempt == 100) throw std::runtime_error("cannot make a temporary folder");
+    const std::filesystem::path candidate = temp / ("tavrin-bundle-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) folder_ = candidate;
   }
-  folder_ = pattern;
-  bundle_ = folder_ / "Tavrin.ofx.bundle";
+  bundle_ = folder_ / below / "Tavrin.ofx.bundle";
+  std::filesystem::create_directories(bundle_.parent_path());
   std::filesystem::copy(TAVRIN_BUNDLE, bundle_, std::filesystem::copy_options::recursive);
 }
 

@@ -4,12 +4,12 @@
 
 namespace tavrin::test {
 
-// A copy of the built bundle in a fresh temporary folder, removed again on destruction. Its
-// module is a file of its own, so opening it gives the plug-in fresh globals even when the
-// built bundle is already open in this process.
+// A copy of the built bundle in a fresh temporary folder (in `below`, a relative path, inside
+// it), removed again on destruction. Its module is a file of its own, so opening it gives the
+// plug-in fresh globals even when the built bundle is already open in this process.
 class ScratchBundle {
  public:
-  ScratchBundle();
+  explicit ScratchBundle(const std::filesystem::path& below = {});
   ~ScratchBundle();
   ScratchBundle(const ScratchBundle&) = delete;
   ScratchBundle& operator=(const ScratchBundle&) = delete;

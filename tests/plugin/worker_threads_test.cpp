@@ -3,24 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
-#include <string>
 
 #include "ofx_core.h"
 #include "plugin/render_scene.h"
+#include "support/system_threads.h"
 
 namespace tavrin::test {
 namespace {
-
-// The system ids of the threads of this process.
-std::set<std::string> processThreads() {
-  std::set<std::string> threads;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    threads.insert(entry.path().filename().string());
-  }
-  return threads;
-}
 
 // Other copies of the module that tests load keep workers of their own; only the ones this
 // module starts between two unloads are counted.
@@ -28,10 +18,10 @@ TEST(WorkerThreads, RendersOfAnotherInstanceReuseThemAndUnloadJoinsThem) {
   const RenderScene first;
   first.set("softness", 3);  // three parallel passes per band
   ASSERT_EQ(first.plugin().unload(), kOfxStatOK);
-  const std::set<std::string> before = processThreads();
+  const std::set<SystemThreadId> before = processThreads();
 
   ASSERT_EQ(first.render(0), kOfxStatOK);
-  const std::set<std::string> afterFirst = processThreads();
+  const std::set<SystemThreadId> afterFirst = processThreads();
   EXPECT_GT(afterFirst.size(), before.size());
   EXPECT_LE(afterFirst.size(), before.size() + 15);
   {

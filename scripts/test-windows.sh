@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The 64-bit Windows build and its tests under Wine: installs the cross compiler and Wine when
+# missing, builds everything in build-windows/ (the dependencies once, into build-windows/deps/),
+# and runs the tests in a throw-away Wine prefix in the build tree, whose server it stops
+# whatever the outcome.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++-mingw-w64-x86-64-posix mingw-w64 wine wine64)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y --no-install-recommends "${missing[@]}" \
+    || { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
+fi
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+
+wine=/usr/lib/wine/wine64
+export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
+# No prompts to install Wine's .NET and HTML engines while the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# The server outlives each program, so the tests do not start one each; it must not hold this
+# script's output open.
+wineserver -p </dev/null >/dev/null 2>&1
+"$wine" wineboot --init </dev/null >/dev/null 2>&1
+ctest --preset windows
