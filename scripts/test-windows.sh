@@ -22,9 +22,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     || { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
 fi
 
-cmake --preset windows >/dev/null
-cmake --build --preset windows
-
 wine=/usr/lib/wine/wine64
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
 # No prompts to install Wine's .NET and HTML engines while the prefix is made.
@@ -36,4 +33,7 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # script's output open.
 wineserver -p </dev/null >/dev/null 2>&1
 "$wine" wineboot --init </dev/null >/dev/null 2>&1
+# The build runs the Windows elevation converter under Wine too, in this prefix.
+cmake --preset windows >/dev/null
+cmake --build --preset windows
 ctest --preset windows
