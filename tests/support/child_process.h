@@ -10,14 +10,7 @@
 #include <vector>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-// windows.h defines these as empty macros, and the tests have functions of the names.
-#undef near
-#undef far
+#include "support/windows_api.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>

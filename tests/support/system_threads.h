@@ -10,16 +10,9 @@
 #include <thread>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "support/windows_api.h"
 // After windows.h, which it needs for its types.
 #include <tlhelp32.h>
-// windows.h defines these as empty macros, and the tests have functions of the names.
-#undef near
-#undef far
 #else
 #include <unistd.h>
 #endif
