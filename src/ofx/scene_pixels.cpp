@@ -28,7 +28,7 @@ ScenePixels::ScenePixels(const Settings& settings, const Image& output, const Im
       source_(source),
       holdout_(holdout),
       sky_(sky),
-      encoding_(static_cast<int>(settings.encoding)),
+      encoding_(chosen<Encoding>(settings.encoding)),
       integration_(static_cast<int>(settings.integration)),
       invertMask_(settings.maskInvert != 0),
       maskStrength_(settings.maskStrength),
