@@ -30,7 +30,7 @@ ScenePixels::ScenePixels(const Settings& settings, const Image& output, const Im
       sky_(sky),
       encoding_(chosen<Encoding>(settings.encoding)),
       integration_(static_cast<int>(settings.integration)),
-      invertMask_(settings.maskInvert != 0),
+      invertMask_(chosen<MaskInvert>(settings.maskInvert) == MaskInvert::invert),
       maskStrength_(settings.maskStrength),
       invisible_(settings.opacity == 0) {
   if (integration_ == rebuildLocalSky && !sky.valid) {
