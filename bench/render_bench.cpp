@@ -54,8 +54,8 @@ const tavrin::Renderer& defaultLook() {
   static const tavrin::Renderer renderer = [] {
     // The default look, pinned to the generated sky at Standard sampling.
     tavrin::Settings look;
-    look.output = 2;
-    look.quality = 1;
+    look.output = tavrin::option(tavrin::Output::generatedSky);
+    look.quality = tavrin::option(tavrin::Quality::standard);
     return tavrin::Renderer(look, {0, 0, frameWidth, frameHeight, 1, 1, 1, 0}, loadShippedAssets());
   }();
   return renderer;

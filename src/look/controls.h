@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "look/control.h"
@@ -11,7 +14,10 @@ namespace tavrin {
 // first use, read-only afterwards.
 const std::vector<Control>& controls();
 
-// The names of the built-in looks, by look index; the options of the "preset" control.
-const std::vector<std::string>& presetNames();
+// The names of the built-in looks, by look index (Look); the options of the look control.
+const std::vector<std::string>& lookNames();
+
+// The position in controls() of the row of that name; none for a name no row has.
+std::optional<std::size_t> controlIndex(std::string_view name);
 
 }  // namespace tavrin

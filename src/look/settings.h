@@ -1,12 +1,14 @@
 #pragma once
 
+#include "look/choices.h"
+
 // The values of every look control, one double each. Choice controls hold a
-// whole option index. Angles are degrees; see the control table for ranges.
+// whole option index (look/choices.h). Angles are degrees; see the control table for ranges.
 namespace tavrin {
 
 struct Settings {
-  double preset = 0;            // index of the chosen built-in look
-  double event = 0;             // 0 Moon, 1 lunar eclipse, 2 solar eclipse
+  double look = option(Look::fullMoon);
+  double event = option(Event::moon);
   double phase = 0.5;           // 0/1 new, 0.25 first quarter, 0.5 full, 0.75 last quarter
   double earthshine = 0.006;
   double relief = 0;
@@ -17,13 +19,13 @@ struct Settings {
   double rotation = 0;          // degrees clockwise
   double longitude = 0;         // degrees
   double latitude = 0;          // degrees
-  double sizing = 0;            // 0 manual diameter, 1 camera field of view
+  double sizing = option(Sizing::manualDiameter);
   double verticalFov = 18;      // degrees
   double angularDiameter = 0.518;  // degrees
   double softness = 0.55;       // pixels at a frame height of 1080
-  double integration = 0;       // 0 preserve sky, 1 rebuild local sky, 2 opaque disc
+  double integration = option(Integration::preserveSourceSky);
   double maskStrength = 1;
-  double maskInvert = 0;
+  double maskInvert = option(MaskInvert::normal);
   double tint = 0;              // positive adds magenta
   double phaseOrientation = 0;  // degrees clockwise
   double surfaceRoll = 0;       // degrees clockwise
@@ -55,9 +57,9 @@ struct Settings {
   double corona = 1;
   double coronaLength = 0.8;
   double solarOffset = 0.04;    // Moon radii
-  double output = 2;            // 0 composite over source, 1 transparent layer, 2 generated sky
-  double encoding = 1;          // 0 linear Rec.709, 1 sRGB, 2 Rec.709 gamma 2.4
-  double quality = 1;           // 0 draft, 1 standard, 2 high
+  double output = option(Output::generatedSky);
+  double encoding = option(Encoding::srgb);
+  double quality = option(Quality::standard);
   double opacity = 1;
 
   bool operator==(const Settings&) const = default;

@@ -1,14 +1,14 @@
-// Apply look: pressing "applyLook" writes the chosen built-in look into every unanimated
-// look-related control, as one undoable edit.
+// Apply look: pressing the Apply look button writes the chosen built-in look into every
+// unanimated control of the look's scope, as one undoable edit.
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "look/controls.h"
-#include "look/preset.h"
+#include "look/looks.h"
+#include "look/parameter_names.h"
 #include "ofx/actions.h"
 #include "ofx/errors.h"
 #include "ofx/instance.h"
@@ -19,17 +19,7 @@
 namespace tavrin::ofx {
 namespace {
 
-constexpr const char* applyLookButton = "applyLook";
-constexpr const char* presetControl = "preset";
 constexpr const char* editLabel = "Apply Tavrin look";
-
-// Where the Moon sits, how it moves and how it is composited belong to the shot, not the look.
-constexpr std::array<std::string_view, 3> shotGroups{"placement", "animation", "finish"};
-
-bool lookWrites(const Control& control) {
-  return std::string_view(control.name) != presetControl &&
-         std::ranges::find(shotGroups, std::string_view(control.group)) == shotGroups.end();
-}
 
 // A string argument of the action; empty when the host cannot give it.
 std::string_view argument(OfxPropertySetHandle inArgs, const char* name) {
@@ -75,25 +65,32 @@ void setValue(OfxParamHandle param, const Control& control, double value) {
                            : params().paramSetValue(param, value));
 }
 
-// A control without a parameter handle raises std::out_of_range.
+// The look the user chose. A host answering an option the control does not have must not get
+// the default look.
+int chosenLook(const Instance& instance) {
+  static const std::size_t lookControl = controlIndex(names::lookControl).value();
+  int chosen = 0;
+  check(params().paramGetValue(instance.controlHandles.at(lookControl), &chosen));
+  require(chosen >= 0 && static_cast<std::size_t>(chosen) < lookNames().size(), kOfxStatErrValue);
+  return chosen;
+}
+
+// An instance without a handle for every control raises std::out_of_range.
 void changed(const Instance& instance, OfxPropertySetHandle inArgs) {
   if (argument(inArgs, kOfxPropChangeReason) != kOfxChangeUserEdited ||
-      argument(inArgs, kOfxPropName) != applyLookButton) {
+      argument(inArgs, kOfxPropName) != names::applyLookButton) {
     return;
   }
-  int chosen = 0;
-  check(params().paramGetValue(instance.paramHandles.at(presetControl), &chosen));
-  // A host answering an option the control does not have must not get the default look.
-  require(chosen >= 0 && static_cast<std::size_t>(chosen) < presetNames().size(),
-          kOfxStatErrValue);
-  const Settings look = preset(chosen);
+  const Settings look = lookSettings(chosenLook(instance));
 
   EditBlock edit(instance.paramSet, editLabel);
-  for (const Control& control : controls()) {
-    if (!lookWrites(control)) {
+  const std::vector<Control>& table = controls();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Control& control = table[i];
+    if (control.scope != Scope::look) {
       continue;
     }
-    const OfxParamHandle param = instance.paramHandles.at(control.name);
+    const OfxParamHandle param = instance.controlHandles.at(i);
     if (!animated(param)) {
       setValue(param, control, look.*control.member);
     }

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "look/controls.h"
+#include "look/groups.h"
+#include "look/parameter_names.h"
 #include "look/settings.h"
-#include "sky/sky_controls.h"
 #include "ofx/actions.h"
 #include "ofx/properties.h"
 #include "ofx/sky_params.h"
@@ -17,47 +18,6 @@ namespace {
 
 constexpr const char* description =
     "Earth's Moon: phases, earthshine, atmosphere, lunar and solar eclipses. CPU renderer.";
-
-struct Group {
-  const char* name;
-  const char* label;
-  bool open;
-};
-
-// The control rows' `group` names, in the order the host shows them.
-constexpr std::array<Group, 10> groups{{
-    {"look", "Looks", true},
-    {"moon", "Moon and phase", true},
-    {"placement", "Position and orientation", false},
-    {sky::skyGroup, sky::skyGroupLabel, false},
-    {"light", "Brightness and surface color", false},
-    {"sky", "Generated sky and time of day", false},
-    {"air", "Atmosphere and clouds", false},
-    {"animation", "Animation", false},
-    {"eclipse", "Eclipses", false},
-    {"finish", "Compositing and quality", false},
-}};
-
-// Slider ranges narrower than the accepted ranges, for controls whose useful values are few.
-struct DisplayRange {
-  std::string_view control;
-  double min;
-  double max;
-};
-
-constexpr std::array<DisplayRange, 8> displayRanges{{
-    {"rotation", -180, 180},
-    {"surfaceRoll", -180, 180},
-    {"phaseOrientation", -180, 180},
-    {"longitude", -15, 15},
-    {"latitude", -15, 15},
-    {"rotationSpeed", -30, 30},
-    {"phaseSpeed", -0.1, 0.1},
-    {"animationStart", 0, 60},
-}};
-
-constexpr double outputCompositeOverSource = 0;
-constexpr double outputGeneratedSky = 2;
 
 OfxPropertySetHandle defineParam(OfxParamSetHandle paramSet, const char* type, const char* name) {
   OfxPropertySetHandle props = nullptr;
@@ -89,12 +49,12 @@ void defineClips(OfxImageEffectHandle effect, std::string_view context) {
   }
   defineClip(effect, kOfxImageEffectOutputClipName, colour, false, false);
   if (general) {
-    defineClip(effect, "Holdout", matte, true, true);
+    defineClip(effect, names::holdoutClip, matte, true, true);
   }
 }
 
 void defineGroups(OfxParamSetHandle paramSet) {
-  for (const Group& group : groups) {
+  for (const GroupRow& group : groups) {
     OfxPropertySetHandle props = defineParam(paramSet, kOfxParamTypeGroup, group.name);
     str(props, kOfxPropLabel, group.label);
     num(props, kOfxParamPropGroupOpen, group.open ? 1 : 0);
@@ -113,16 +73,10 @@ void defineDouble(OfxPropertySetHandle props, const Control& control, double val
   real(props, kOfxParamPropDefault, value);
   real(props, kOfxParamPropMin, control.min);
   real(props, kOfxParamPropMax, control.max);
-  real(props, kOfxParamPropDisplayMin, control.min);
-  real(props, kOfxParamPropDisplayMax, control.max);
+  real(props, kOfxParamPropDisplayMin, control.displayMin);
+  real(props, kOfxParamPropDisplayMax, control.displayMax);
   num(props, kOfxParamPropDigits, fine ? 4 : 2);
   real(props, kOfxParamPropIncrement, fine ? 0.001 : 0.1);
-  for (const DisplayRange& range : displayRanges) {
-    if (range.control == control.name) {
-      real(props, kOfxParamPropDisplayMin, range.min);
-      real(props, kOfxParamPropDisplayMax, range.max);
-    }
-  }
 }
 
 void defineControls(OfxParamSetHandle paramSet, const Settings& defaults) {
@@ -131,7 +85,7 @@ void defineControls(OfxParamSetHandle paramSet, const Settings& defaults) {
     OfxPropertySetHandle props =
         defineParam(paramSet, choice ? kOfxParamTypeChoice : kOfxParamTypeDouble, control.name);
     str(props, kOfxPropLabel, control.label);
-    str(props, kOfxParamPropParent, control.group);
+    str(props, kOfxParamPropParent, groupRow(control.group).name);
     str(props, kOfxParamPropHint, control.hint);
     num(props, kOfxParamPropAnimates, choice ? 0 : 1);
     const double value = defaults.*control.member;
@@ -144,16 +98,17 @@ void defineControls(OfxParamSetHandle paramSet, const Settings& defaults) {
 }
 
 void defineApplyLook(OfxParamSetHandle paramSet) {
-  OfxPropertySetHandle props = defineParam(paramSet, kOfxParamTypePushButton, "applyLook");
+  OfxPropertySetHandle props =
+      defineParam(paramSet, kOfxParamTypePushButton, names::applyLookButton);
   str(props, kOfxPropLabel, "Apply look");
-  str(props, kOfxParamPropParent, "look");
+  str(props, kOfxParamPropParent, groupRow(Group::look).name);
   str(props, kOfxParamPropHint,
       "Updates unanimated look settings. Preserves placement, animation speeds, output settings "
       "and existing animated controls.");
 }
 
 void definePage(OfxParamSetHandle paramSet) {
-  OfxPropertySetHandle props = defineParam(paramSet, kOfxParamTypePage, "controls");
+  OfxPropertySetHandle props = defineParam(paramSet, kOfxParamTypePage, names::page);
   str(props, kOfxPropLabel, "Tavrin");
   for (std::size_t i = 0; i < groups.size(); ++i) {
     str(props, kOfxParamPropPageChild, groups[i].name, static_cast<int>(i));
@@ -205,8 +160,9 @@ OfxStatus describeInContext(OfxImageEffectHandle effect, OfxPropertySetHandle in
   defineGroups(paramSet);
 
   Settings defaults;
-  defaults.output = context == kOfxImageEffectContextGenerator ? outputGeneratedSky
-                                                                : outputCompositeOverSource;
+  defaults.output = option(context == kOfxImageEffectContextGenerator
+                               ? Output::generatedSky
+                               : Output::compositeOverSource);
   defineControls(paramSet, defaults);
   defineSkyParams(paramSet);
   defineApplyLook(paramSet);

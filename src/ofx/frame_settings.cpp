@@ -1,12 +1,16 @@
 #include "ofx/frame_settings.h"
 
 #include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "look/controls.h"
 #include "look/validated.h"
 #include "ofx/errors.h"
 #include "ofx/properties.h"
 #include "ofx/property_reads.h"
+#include "ofx/sky_params.h"
 #include "ofx/suites.h"
 
 namespace tavrin::ofx {
@@ -25,20 +29,16 @@ double valueAt(OfxParamHandle handle, OfxTime time, bool choice) {
   return value;
 }
 
-double skyValue(const Instance& instance, const char* name, OfxTime time) {
-  const sky::SkyControl* control = nullptr;
-  for (const sky::SkyControl& candidate : sky::skyControls()) {
-    if (std::string_view(candidate.name) == name) {
-      control = &candidate;
-    }
-  }
-  return valueAt(instance.paramHandles.at(name), time,
-                 control != nullptr && control->kind != sky::SkyControl::Kind::real);
+using sky::SkyParam;
+
+double skyValue(const Instance& instance, SkyParam param, OfxTime time) {
+  const sky::SkyControl& control = sky::skyControls().at(static_cast<std::size_t>(param));
+  return valueAt(skyHandle(instance, param), time, control.kind != sky::SkyControl::Kind::real);
 }
 
-std::string skyText(const Instance& instance, const char* name, OfxTime time) {
+std::string skyText(const Instance& instance, SkyParam param, OfxTime time) {
   const char* text = nullptr;
-  check(params().paramGetValueAtTime(instance.paramHandles.at(name), time, &text));
+  check(params().paramGetValueAtTime(skyHandle(instance, param), time, &text));
   return text != nullptr ? text : "";
 }
 
@@ -46,28 +46,30 @@ std::string skyText(const Instance& instance, const char* name, OfxTime time) {
 
 Settings manualSettingsAt(const Instance& instance, OfxTime time) {
   Settings settings;
-  for (const Control& control : controls()) {
-    const OfxParamHandle handle = instance.paramHandles.at(control.name);
-    settings.*control.member = valueAt(handle, time, control.isChoice());
+  const std::vector<Control>& table = controls();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Control& control = table[i];
+    settings.*control.member = valueAt(instance.controlHandles.at(i), time, control.isChoice());
   }
   return validated(settings);
 }
 
 sky::SkyControls skyControlsAt(const Instance& instance, OfxTime time) {
   sky::SkyControls manual;
-  manual.mode = skyValue(instance, "skyMode", time);
+  manual.mode = skyValue(instance, SkyParam::mode, time);
   return manual.mode == 0 ? manual : allSkyControlsAt(instance, time);
 }
 
 sky::SkyControls allSkyControlsAt(const Instance& instance, OfxTime time) {
   sky::SkyControls c;
-  c.mode = skyValue(instance, "skyMode", time);
-  c.time = skyText(instance, "skyTime", time);
-  c.timeScale = skyValue(instance, "skyTimeScale", time);
-  c.site = {skyValue(instance, "siteLatitude", time), skyValue(instance, "siteLongitude", time),
-            skyValue(instance, "siteElevation", time)};
-  c.cameraRoll = skyValue(instance, "cameraRoll", time);
-  c.eclipses = skyValue(instance, "skyEclipses", time);
+  c.mode = skyValue(instance, SkyParam::mode, time);
+  c.time = skyText(instance, SkyParam::time, time);
+  c.timeScale = skyValue(instance, SkyParam::timeScale, time);
+  c.site = {skyValue(instance, SkyParam::siteLatitude, time),
+            skyValue(instance, SkyParam::siteLongitude, time),
+            skyValue(instance, SkyParam::siteElevation, time)};
+  c.cameraRoll = skyValue(instance, SkyParam::cameraRoll, time);
+  c.eclipses = skyValue(instance, SkyParam::eclipses, time);
   return c;
 }
 

@@ -3,6 +3,7 @@
 #include "ofx/instance.h"
 
 #include "look/controls.h"
+#include "look/parameter_names.h"
 #include "ofx/actions.h"
 #include "ofx/errors.h"
 #include "ofx/properties.h"
@@ -24,6 +25,12 @@ OfxImageClipHandle optionalClip(OfxImageEffectHandle effect, const char* name) {
 
 }  // namespace
 
+OfxParamHandle paramHandle(OfxParamSetHandle paramSet, const char* name) {
+  OfxParamHandle handle = nullptr;
+  check(params().paramGetHandle(paramSet, name, &handle, nullptr));
+  return handle;
+}
+
 Instance& instance(OfxImageEffectHandle effect) {
   void* data = nullptr;
   check(prop().propGetPointer(properties(effect), kOfxPropInstanceData, 0, &data));
@@ -39,14 +46,12 @@ OfxStatus createInstance(OfxImageEffectHandle effect, OfxPropertySetHandle,
   created->effect = effect;
   check(fx().getParamSet(effect, &created->paramSet));
   for (const Control& control : controls()) {
-    OfxParamHandle handle = nullptr;
-    check(params().paramGetHandle(created->paramSet, control.name, &handle, nullptr));
-    created->paramHandles.emplace(control.name, handle);
+    created->controlHandles.push_back(paramHandle(created->paramSet, control.name));
   }
   addSkyHandles(*created);
   check(fx().clipGetHandle(effect, kOfxImageEffectOutputClipName, &created->outputClip, nullptr));
   created->sourceClip = optionalClip(effect, kOfxImageEffectSimpleSourceClipName);
-  created->holdoutClip = optionalClip(effect, "Holdout");
+  created->holdoutClip = optionalClip(effect, names::holdoutClip);
   created->assets = assets();
   check(prop().propSetPointer(properties(effect), kOfxPropInstanceData, 0, created.get()));
   // From here on the host's instance data is the only reference; destroy-instance frees it. A

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "assets/assets.h"
 #include "ofx_image_effect.h"
@@ -20,16 +20,22 @@ struct Instance {
 
   OfxImageEffectHandle effect = nullptr;
   OfxParamSetHandle paramSet = nullptr;
-  std::map<std::string, OfxParamHandle> paramHandles;  // one per control row, by name
-  OfxImageClipHandle sourceClip = nullptr;              // null without a "Source" clip
+  std::vector<OfxParamHandle> controlHandles;  // indexed like controls()
+  std::vector<OfxParamHandle> skyHandles;      // indexed like sky::skyControls()
+  OfxParamHandle skyReportButton = nullptr;    // presses arrive by name; creation checks it
+  OfxParamHandle skyReportText = nullptr;
+  OfxImageClipHandle sourceClip = nullptr;     // null without a "Source" clip
   OfxImageClipHandle outputClip = nullptr;
-  OfxImageClipHandle holdoutClip = nullptr;             // null outside the general context
-  std::shared_ptr<const Assets> assets;                 // shared with every other instance
+  OfxImageClipHandle holdoutClip = nullptr;    // null outside the general context
+  std::shared_ptr<const Assets> assets;        // shared with every other instance
   // The failure posted for the user and not yet cleared by a render that succeeded; empty
   // when there is none (failure_notice.cpp).
   std::mutex noticeMutex;
   std::string notice;
 };
+
+// The handle of the parameter of that name; Error with the host's status when it has none.
+OfxParamHandle paramHandle(OfxParamSetHandle paramSet, const char* name);
 
 // The Instance attached to an effect; Error with the host's status when its instance data
 // cannot be read, with kOfxStatErrBadHandle when there is none.

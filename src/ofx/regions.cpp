@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "look/parameter_names.h"
 #include "ofx/actions.h"
 #include "ofx/errors.h"
 #include "ofx/image.h"
@@ -74,7 +75,7 @@ OfxStatus getRegionsOfInterest(OfxImageEffectHandle effect, OfxPropertySetHandle
             region);
   }
   if (state.holdoutClip != nullptr) {
-    setRect(outArgs, std::string(kOfxImageClipPropRoI) + "Holdout", region);
+    setRect(outArgs, std::string(kOfxImageClipPropRoI) + names::holdoutClip, region);
   }
   return kOfxStatOK;
 }

@@ -28,9 +28,9 @@ ScenePixels::ScenePixels(const Settings& settings, const Image& output, const Im
       source_(source),
       holdout_(holdout),
       sky_(sky),
-      encoding_(static_cast<int>(settings.encoding)),
+      encoding_(chosen<Encoding>(settings.encoding)),
       integration_(static_cast<int>(settings.integration)),
-      invertMask_(settings.maskInvert != 0),
+      invertMask_(chosen<MaskInvert>(settings.maskInvert) == MaskInvert::invert),
       maskStrength_(settings.maskStrength),
       invisible_(settings.opacity == 0) {
   if (integration_ == rebuildLocalSky && !sky.valid) {

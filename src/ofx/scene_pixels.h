@@ -42,7 +42,7 @@ class ScenePixels {
   const Image* source_;
   const Image* holdout_;
   const SkyModel& sky_;
-  int encoding_;
+  Encoding encoding_;
   int integration_;  // "Rebuild local sky" falls back to "Preserve source sky" without a fit
   bool invertMask_;
   double maskStrength_;

@@ -1,9 +1,14 @@
 #include "ofx/sky_params.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "look/controls.h"
+#include "look/groups.h"
+#include "look/parameter_names.h"
 #include "ofx/errors.h"
 #include "ofx/frame_settings.h"
 #include "ofx/properties.h"
@@ -16,6 +21,9 @@ namespace tavrin::ofx {
 namespace {
 
 using Kind = sky::SkyControl::Kind;
+using sky::SkyParam;
+
+const char* const skyGroup = groupRow(Group::skyPlace).name;
 
 OfxPropertySetHandle defineParam(OfxParamSetHandle paramSet, const char* type, const char* name) {
   OfxPropertySetHandle props = nullptr;
@@ -36,7 +44,7 @@ const char* typeOf(Kind kind) {
 void defineControl(OfxParamSetHandle paramSet, const sky::SkyControl& control) {
   OfxPropertySetHandle props = defineParam(paramSet, typeOf(control.kind), control.name);
   str(props, kOfxPropLabel, control.label);
-  str(props, kOfxParamPropParent, sky::skyGroup);
+  str(props, kOfxParamPropParent, skyGroup);
   str(props, kOfxParamPropHint, control.hint);
   num(props, kOfxParamPropAnimates, control.kind == Kind::real ? 1 : 0);
   switch (control.kind) {
@@ -61,13 +69,14 @@ void defineControl(OfxParamSetHandle paramSet, const sky::SkyControl& control) {
 }
 
 void defineReport(OfxParamSetHandle paramSet) {
-  OfxPropertySetHandle button = defineParam(paramSet, kOfxParamTypePushButton, skyReportButton);
+  OfxPropertySetHandle button =
+      defineParam(paramSet, kOfxParamTypePushButton, names::skyReportButton);
   str(button, kOfxPropLabel, "Sky report");
-  str(button, kOfxParamPropParent, sky::skyGroup);
+  str(button, kOfxParamPropParent, skyGroup);
   num(button, kOfxParamPropSecret, 1);
-  OfxPropertySetHandle text = defineParam(paramSet, kOfxParamTypeString, skyReportText);
+  OfxPropertySetHandle text = defineParam(paramSet, kOfxParamTypeString, names::skyReportText);
   str(text, kOfxPropLabel, "Sky report text");
-  str(text, kOfxParamPropParent, sky::skyGroup);
+  str(text, kOfxParamPropParent, skyGroup);
   num(text, kOfxParamPropSecret, 1);
   num(text, kOfxParamPropAnimates, 0);
   num(text, kOfxParamPropPersistant, 0);
@@ -77,12 +86,19 @@ void defineReport(OfxParamSetHandle paramSet) {
 
 bool named(std::string_view name, std::string_view candidate) { return name == candidate; }
 
-// Enables or disables one parameter; hosts that keep this to themselves are left alone.
+const char* skyName(SkyParam param) {
+  return sky::skyControls().at(static_cast<std::size_t>(param)).name;
+}
+
+// Enables or disables one Moon control; hosts that keep this to themselves are left alone.
 void showEnabled(const Instance& instance, std::string_view name, bool enabled) {
-  const auto found = instance.paramHandles.find(std::string(name));
+  const std::optional<std::size_t> index = controlIndex(name);
+  if (!index) {
+    return;
+  }
   OfxPropertySetHandle props = nullptr;
-  if (found == instance.paramHandles.end() ||
-      params().paramGetPropertySet(found->second, &props) != kOfxStatOK || props == nullptr) {
+  const OfxParamHandle handle = instance.controlHandles.at(*index);
+  if (params().paramGetPropertySet(handle, &props) != kOfxStatOK || props == nullptr) {
     return;
   }
   static_cast<void>(prop().propSetInt(props, kOfxParamPropEnabled, 0, enabled ? 1 : 0));
@@ -96,7 +112,7 @@ void writeReport(const Instance& instance, OfxTime time) {
   // In manual mode the report says what the sky is; the frame keeps the manual values.
   const Settings derived = c.mode != 0 ? sky::skySettings(manual, view, c) : manual;
   const std::string report = sky::skyReport(view, derived);
-  check(params().paramSetValue(instance.paramHandles.at(skyReportText), report.c_str()));
+  check(params().paramSetValue(instance.skyReportText, report.c_str()));
 }
 
 }  // namespace
@@ -109,24 +125,20 @@ void defineSkyParams(OfxParamSetHandle paramSet) {
 }
 
 void addSkyHandles(Instance& instance) {
-  const auto add = [&instance](const char* name) {
-    OfxParamHandle handle = nullptr;
-    check(params().paramGetHandle(instance.paramSet, name, &handle, nullptr));
-    instance.paramHandles.emplace(name, handle);
-  };
   for (const sky::SkyControl& control : sky::skyControls()) {
-    add(control.name);
+    instance.skyHandles.push_back(paramHandle(instance.paramSet, control.name));
   }
-  add(skyReportButton);
-  add(skyReportText);
+  instance.skyReportButton = paramHandle(instance.paramSet, names::skyReportButton);
+  instance.skyReportText = paramHandle(instance.paramSet, names::skyReportText);
 }
 
 void showSkyOverrides(const Instance& instance) noexcept {
   try {
     int mode = 0;
     int eclipses = 0;
-    if (params().paramGetValue(instance.paramHandles.at("skyMode"), &mode) != kOfxStatOK ||
-        params().paramGetValue(instance.paramHandles.at("skyEclipses"), &eclipses) != kOfxStatOK) {
+    if (params().paramGetValue(skyHandle(instance, SkyParam::mode), &mode) != kOfxStatOK ||
+        params().paramGetValue(skyHandle(instance, SkyParam::eclipses), &eclipses) !=
+            kOfxStatOK) {
       return;
     }
     for (const std::string_view name : sky::skyComputed) {
@@ -142,9 +154,9 @@ void showSkyOverrides(const Instance& instance) noexcept {
 
 void skyChanged(const Instance& instance, OfxPropertySetHandle inArgs) {
   const std::string_view name = stringOr(inArgs, kOfxPropName, "");
-  if (named(name, "skyMode") || named(name, "skyEclipses")) {
+  if (named(name, skyName(SkyParam::mode)) || named(name, skyName(SkyParam::eclipses))) {
     showSkyOverrides(instance);
-  } else if (named(name, skyReportButton)) {
+  } else if (named(name, names::skyReportButton)) {
     writeReport(instance, realOr(inArgs, kOfxPropTime, 0));
   }
 }

@@ -1,21 +1,22 @@
 #pragma once
 
 #include "ofx/instance.h"
+#include "sky/sky_controls.h"
 #include "ofx_image_effect.h"
 #include "ofx_param.h"
 
 namespace tavrin::ofx {
 
-// A hidden button a host (tavrin-render) presses, through instance-changed at a time, to have
-// the sky of that frame written into the hidden read-only string `skyReportText` as JSON.
-inline constexpr const char* skyReportButton = "skyReport";
-inline constexpr const char* skyReportText = "skyReportText";
-
 // Describe: the "Sky" group's controls and the hidden report parameters.
 void defineSkyParams(OfxParamSetHandle paramSet);
 
-// The names of every parameter defined by defineSkyParams, for the instance's handles.
+// The handles of the sky's controls and of the report parameters, for the instance.
 void addSkyHandles(Instance& instance);
+
+// The instance's handle of one sky control.
+inline OfxParamHandle skyHandle(const Instance& instance, sky::SkyParam param) {
+  return instance.skyHandles.at(static_cast<std::size_t>(param));
+}
 
 // Instance-changed for the sky's parameters: a change of mode or of the eclipses box shows
 // the controls the sky computes disabled (where the host lets a plug-in say so); the report

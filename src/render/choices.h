@@ -1,15 +1,17 @@
 #pragma once
 
-// Option indices of the choice controls the renderer branches on, as held in Settings.
+#include "look/choices.h"
+
+// Option values of the choice controls the renderer branches on, as held in Settings.
 namespace tavrin::choice {
 
-inline constexpr double lunarEclipse = 1;         // event
-inline constexpr double solarEclipse = 2;         // event
-inline constexpr double cameraFieldOfView = 1;    // sizing
-inline constexpr double compositeOverSource = 0;  // output
-inline constexpr double transparentLayer = 1;     // output
-inline constexpr double generatedSky = 2;         // output
-inline constexpr double preserveSourceSky = 0;    // integration
-inline constexpr double rebuildLocalSky = 1;      // integration
+inline constexpr double lunarEclipse = option(Event::lunarEclipse);
+inline constexpr double solarEclipse = option(Event::solarEclipse);
+inline constexpr double cameraFieldOfView = option(Sizing::cameraFieldOfView);
+inline constexpr double compositeOverSource = option(Output::compositeOverSource);
+inline constexpr double transparentLayer = option(Output::transparentLayer);
+inline constexpr double generatedSky = option(Output::generatedSky);
+inline constexpr double preserveSourceSky = option(Integration::preserveSourceSky);
+inline constexpr double rebuildLocalSky = option(Integration::rebuildLocalSky);
 
 }  // namespace tavrin::choice

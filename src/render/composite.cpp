@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "look/choices.h"
+
 namespace tavrin {
 namespace {
+
+constexpr int preserveSourceSky = static_cast<int>(Integration::preserveSourceSky);
+constexpr int opaqueDisc = static_cast<int>(Integration::opaqueDisc);
 
 // Share of what lies beneath that a cover of the given amount lets through; a negative
 // amount covers nothing.
@@ -41,7 +46,9 @@ Pixel compositeScene(Pixel layer, Pixel source, V sky, int mode, double holdout)
   const double keep = transmission(holdout);
   if (keep == 0) return source;
   layer = scaled(layer, keep);
-  if (mode < 2) layer = filled(layer, mode == 0 ? unpremultiplied(source) : sky);
+  if (mode < opaqueDisc) {
+    layer = filled(layer, mode == preserveSourceSky ? unpremultiplied(source) : sky);
+  }
   return over(layer, source);
 }
 

@@ -125,7 +125,7 @@ void solarEclipse(const SkyView& v, Settings& s) {
     // Keep the distance between the centres, which says how much of the Sun is covered.
     x = std::copysign(std::sqrt(std::max(distance * distance - y * y, 0.0)), x);
   }
-  s.event = 2;
+  s.event = option(Event::solarEclipse);
   s.eclipseProgress = std::clamp(x / solarTravel + 0.5, 0.0, 1.0);
   s.solarOffset = y;
   s.sunRadius = v.sunDiameter / v.moonDiameter;
@@ -137,7 +137,7 @@ void lunarEclipse(const SkyView& v, Settings& s, double axisAngle) {
   const double a = inMoonSpace(v.shadowAngle, axisAngle);
   const double umbra = std::clamp(v.umbraRadius / radius, 1.0, 2.5);
   const double reach = 1.5 + umbra + s.penumbra;
-  s.event = 1;
+  s.event = option(Event::lunarEclipse);
   s.shadowRadius = umbra;
   s.eclipseProgress = std::clamp((distance * cosDeg(a) / reach + 1) / 2, 0.0, 1.0);
   s.shadowOffset =
@@ -212,14 +212,14 @@ Settings skySettings(const Settings& manual, const SkyView& v, const SkyControls
   s.longitude = v.librationLongitude;
   s.latitude = -v.librationLatitude;
   s.surfaceRoll = 0;
-  s.sizing = 1;
+  s.sizing = option(Sizing::cameraFieldOfView);
   s.angularDiameter = std::clamp(v.moonDiameter, smallestDiameter, largestDiameter);
   s.altitude = std::clamp(v.moon.altitude, lowestAltitude, highestAltitude);
   s.timeOfDay = timeOfDay(v.sun, uncovered(v.moonDiameter, v.sunDiameter, 2 * v.elongation));
   s.rotationSpeed = 0;
   s.phaseSpeed = 0;
   if (c.eclipses != 0) {
-    s.event = 0;
+    s.event = option(Event::moon);
     const double moonRadius = v.moonDiameter / 2;
     if (v.elongation < moonRadius + v.sunDiameter / 2) {
       solarEclipse(v, s);

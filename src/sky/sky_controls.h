@@ -34,10 +34,12 @@ struct SkyControl {
   const char* text;                        // default of the string
 };
 
-// The sky controls in the order they are declared, all in the group `skyGroup`.
+// The sky controls in the order they are declared, all in the group Group::skyPlace.
 const std::vector<SkyControl>& skyControls();
-inline constexpr const char* skyGroup = "skyPlace";
-inline constexpr const char* skyGroupLabel = "Sky";
+
+// The position of each sky control in skyControls().
+enum class SkyParam { mode, time, timeScale, siteLatitude, siteLongitude, siteElevation,
+                      cameraRoll, eclipses };
 
 // The Moon controls the sky mode computes; the eclipse ones only while eclipses are followed.
 inline constexpr std::array<std::string_view, 12> skyComputed{

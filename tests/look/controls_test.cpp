@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "look/choices.h"
+
 namespace tavrin {
 namespace {
 
-// The Settings fields in their declared order, which differs from the table order.
+// The names of the rows owning the Settings fields, in the fields' declared order, which
+// differs from the table order. The first field, `look`, belongs to the row "preset".
 const std::vector<std::string> kDeclaredOrder = {
     "preset", "event", "phase", "earthshine", "relief", "detail", "centerX", "centerY",
     "diameter", "rotation", "longitude", "latitude", "sizing", "verticalFov",
@@ -27,7 +30,7 @@ const std::vector<std::string> kDeclaredOrder = {
 // Position of the owned field among the record's doubles.
 std::ptrdiff_t fieldIndex(const Control& control) {
   Settings settings;
-  return &(settings.*control.member) - &settings.preset;
+  return &(settings.*control.member) - &settings.look;
 }
 
 const Control& row(const std::string& name) {
@@ -70,12 +73,68 @@ TEST(Controls, TextsAreSetAndRangesOrdered) {
     EXPECT_NE(std::string(control.label), "");
     EXPECT_NE(std::string(control.hint), "");
     EXPECT_LT(control.min, control.max);
+    EXPECT_LE(control.min, control.displayMin);
+    EXPECT_LT(control.displayMin, control.displayMax);
+    EXPECT_LE(control.displayMax, control.max);
   }
+}
+
+// The typed options the code branches on name the labels the host shows at their index.
+TEST(Controls, ChoiceEnumeratorsNameTheirOptionLabels) {
+  struct Case {
+    const char* control;
+    double option;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"event", option(Event::moon), "Moon"},
+      {"event", option(Event::lunarEclipse), "Lunar eclipse"},
+      {"event", option(Event::solarEclipse), "Solar eclipse"},
+      {"sizing", option(Sizing::manualDiameter), "Manual diameter"},
+      {"sizing", option(Sizing::cameraFieldOfView), "Camera field of view"},
+      {"integration", option(Integration::preserveSourceSky), "Preserve source sky"},
+      {"integration", option(Integration::rebuildLocalSky), "Rebuild local sky"},
+      {"integration", option(Integration::opaqueDisc), "Opaque disc"},
+      {"maskInvert", option(MaskInvert::normal), "Normal"},
+      {"maskInvert", option(MaskInvert::invert), "Invert"},
+      {"output", option(Output::compositeOverSource), "Composite over source"},
+      {"output", option(Output::transparentLayer), "Transparent layer"},
+      {"output", option(Output::generatedSky), "Generated sky"},
+      {"encoding", option(Encoding::linearRec709), "Linear Rec.709"},
+      {"encoding", option(Encoding::srgb), "sRGB"},
+      {"encoding", option(Encoding::rec709Gamma24), "Rec.709 gamma 2.4"},
+      {"quality", option(Quality::draft), "Draft"},
+      {"quality", option(Quality::standard), "Standard"},
+      {"quality", option(Quality::high), "High"},
+      {"preset", option(Look::fullMoon), "Full Moon \xE2\x80\x94 clear night"},
+      {"preset", option(Look::warmHorizonMoon), "Warm horizon Moon"},
+      {"preset", option(Look::partialLunarEclipse), "Lunar eclipse \xE2\x80\x94 partial"},
+      {"preset", option(Look::bloodMoon), "Blood Moon \xE2\x80\x94 totality"},
+      {"preset", option(Look::totalSolarEclipse), "Solar eclipse \xE2\x80\x94 totality"},
+      {"preset", option(Look::partialSolarEclipse), "Solar eclipse \xE2\x80\x94 partial"},
+      {"preset", option(Look::annularSolarEclipse), "Solar eclipse \xE2\x80\x94 annular"},
+      {"preset", option(Look::newMoon), "New Moon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<std::string>& options = row(c.control).options;
+    ASSERT_LT(c.option, static_cast<double>(options.size()));
+    EXPECT_EQ(options[static_cast<std::size_t>(c.option)], c.label);
+  }
+  // Every option of the small choices has its enumerator; the last look is the last option.
+  std::map<std::string, int> named;
+  for (const Case& c : cases) ++named[c.control];
+  for (const auto& [control, count] : named) {
+    if (control != "preset") {
+      EXPECT_EQ(count, row(control).options.size()) << control;
+    }
+  }
+  EXPECT_EQ(option(Look::newMoon), row("preset").max);
 }
 
 TEST(Controls, GroupsHoldTheirCounts) {
   std::map<std::string, int> counts;
-  for (const Control& control : controls()) ++counts[control.group];
+  for (const Control& control : controls()) ++counts[groupRow(control.group).name];
   const std::map<std::string, int> expected = {
       {"look", 1}, {"moon", 5},      {"placement", 11}, {"light", 5}, {"sky", 3},
       {"air", 8},  {"animation", 3}, {"eclipse", 10},   {"finish", 8}};
@@ -97,10 +156,10 @@ TEST(Controls, ChoicesSpanTheirOptionIndices) {
   EXPECT_EQ(row("quality").options, (std::vector<std::string>{"Draft", "Standard", "High"}));
 }
 
-TEST(Controls, LookOptionsAreThePresetNames) {
-  const auto& names = presetNames();
+TEST(Controls, LookOptionsAreTheLookNames) {
+  const auto& names = lookNames();
   ASSERT_EQ(names.size(), 16u);
-  EXPECT_EQ(&presetNames(), &names);
+  EXPECT_EQ(&lookNames(), &names);
   EXPECT_EQ(row("preset").options, names);
   EXPECT_EQ(names.front(), "Full Moon \xE2\x80\x94 clear night");
   EXPECT_EQ(names[1], "Waxing crescent + earthshine");

@@ -44,7 +44,7 @@ TEST(Validated, ClampsThenRoundsChoices) {
       {"choice half away from zero", &Settings::quality, 0.5, 1},
       {"choice rounds down", &Settings::quality, 0.49, 0},
       {"clamped before rounding", &Settings::event, -0.6, 0},
-      {"look index above range", &Settings::preset, 15.7, 15},
+      {"look index above range", &Settings::look, 15.7, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,7 +18,7 @@
 
 #include "effect.h"
 #include "look/controls.h"
-#include "look/preset.h"
+#include "look/looks.h"
 #include "look/settings.h"
 #include "ofx_image_effect.h"
 #include "param_set.h"
@@ -163,7 +163,7 @@ TEST_F(ApplyLook, LeavesKeyframedControlsAlone) {
   const auto phaseKeys = param("phase").keys();
 
   ASSERT_EQ(apply(1), kOfxStatOK);
-  EXPECT_EQ(onlyBlock(), writesOf(preset(1), {"phase", "event"}));
+  EXPECT_EQ(onlyBlock(), writesOf(lookSettings(1), {"phase", "event"}));
   EXPECT_EQ(param("phase").keys(), phaseKeys);
   EXPECT_EQ(param("event").keyCount(), 1u);
   EXPECT_EQ(param("earthshine").value(), host::ParamValue(0.012));
@@ -177,11 +177,11 @@ TEST_F(ApplyLook, EveryLookWritesItsValuesAndNeverTheShotsControls) {
   param("quality").setValue(2);
   param("opacity").setValue(0.5);
   for (int look = 0; look < 16; ++look) {
-    SCOPED_TRACE(presetNames()[static_cast<std::size_t>(look)]);
+    SCOPED_TRACE(lookNames()[static_cast<std::size_t>(look)]);
     params().clearUndoSteps();
     ASSERT_EQ(apply(look), kOfxStatOK);
     const Writes writes = onlyBlock();
-    EXPECT_EQ(writes, writesOf(preset(look)));
+    EXPECT_EQ(writes, writesOf(lookSettings(look)));
     for (const ParamWrite& write : writes) {
       EXPECT_FALSE(neverWritten.contains(write.param)) << write.param;
     }
@@ -230,7 +230,7 @@ TEST_F(ApplyLook, AHostRefusingBrightnessKeepsTheEarlierValuesAndClosesTheBlock)
   session.host.faults().paramSetStatus = {{"brightness", kOfxStatErrValue}};
   EXPECT_EQ(apply(1), kOfxStatErrValue);
   EXPECT_FALSE(params().editing());
-  Writes before = writesOf(preset(1));
+  Writes before = writesOf(lookSettings(1));
   before.resize(8);  // event to detail, tint, skyBrightness, skyWarmth
   EXPECT_EQ(before.back().param, "skyWarmth");
   EXPECT_EQ(onlyBlock(), before);

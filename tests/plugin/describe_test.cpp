@@ -146,7 +146,7 @@ TEST_P(Parameters, MapEveryControlRow) {
     ASSERT_NE(param, nullptr);
     const host::PropertySet& props = param->properties();
     EXPECT_EQ(props.string(kOfxPropLabel), control.label);
-    EXPECT_EQ(props.string(kOfxParamPropParent), control.group);
+    EXPECT_EQ(props.string(kOfxParamPropParent), groupRow(control.group).name);
     EXPECT_EQ(props.string(kOfxParamPropHint), control.hint);
     const double value = defaults.*control.member;
     if (control.isChoice()) {
@@ -160,6 +160,8 @@ TEST_P(Parameters, MapEveryControlRow) {
       EXPECT_EQ(props.real(kOfxParamPropDefault), value);
       EXPECT_EQ(props.real(kOfxParamPropMin), control.min);
       EXPECT_EQ(props.real(kOfxParamPropMax), control.max);
+      EXPECT_EQ(props.real(kOfxParamPropDisplayMin), control.displayMin);
+      EXPECT_EQ(props.real(kOfxParamPropDisplayMax), control.displayMax);
       const bool fine = control.max - control.min <= 10;
       EXPECT_EQ(props.integer(kOfxParamPropDigits), fine ? 4 : 2);
       EXPECT_EQ(props.real(kOfxParamPropIncrement), fine ? 0.001 : 0.1);

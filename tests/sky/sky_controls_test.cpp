@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "look/settings.h"
 #include "sky/degrees.h"
@@ -167,4 +170,22 @@ TEST(SkySettings, BadTimesNameTheFieldAndTheForm) {
 }
 
 }  // namespace
+// The instance reads the sky's parameters by these positions.
+TEST(SkyControlTable, EachParamIsTheRowOfItsName) {
+  const std::pair<SkyParam, const char*> cases[] = {
+      {SkyParam::mode, "skyMode"},
+      {SkyParam::time, "skyTime"},
+      {SkyParam::timeScale, "skyTimeScale"},
+      {SkyParam::siteLatitude, "siteLatitude"},
+      {SkyParam::siteLongitude, "siteLongitude"},
+      {SkyParam::siteElevation, "siteElevation"},
+      {SkyParam::cameraRoll, "cameraRoll"},
+      {SkyParam::eclipses, "skyEclipses"},
+  };
+  ASSERT_EQ(skyControls().size(), std::size(cases));
+  for (const auto& [param, name] : cases) {
+    EXPECT_STREQ(skyControls()[static_cast<std::size_t>(param)].name, name);
+  }
+}
+
 }  // namespace tavrin::sky

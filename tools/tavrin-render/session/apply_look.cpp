@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "look/parameter_names.h"
 #include "ofx_core.h"
 #include "session/control_listing.h"
 #include "session/control_values.h"
@@ -10,8 +11,6 @@
 
 namespace tavrin::cli {
 namespace {
-
-constexpr std::string_view kApplyButton = "applyLook";
 
 // One user edit of `param`, delivered as hosts do: inside begin and end of instance changes,
 // which the plug-in may leave to the host, as it may a change it has no use for unless `handled`.
@@ -29,12 +28,12 @@ void userEdited(EffectInstance& instance, std::string_view param, bool handled) 
 }  // namespace
 
 void applyLook(EffectInstance& instance, int index) {
-  if (instance.params().find(kApplyButton) == nullptr) {
-    throw PluginFailure("the plug-in has no '" + std::string(kApplyButton) + "' button to apply a look");
+  if (instance.params().find(names::applyLookButton) == nullptr) {
+    throw PluginFailure("the plug-in has no '" + std::string(names::applyLookButton) + "' button to apply a look");
   }
-  instance.params().at(kLookControl).setValue(index);
-  userEdited(instance, kLookControl, false);
-  userEdited(instance, kApplyButton, true);
+  instance.params().at(names::lookControl).setValue(index);
+  userEdited(instance, names::lookControl, false);
+  userEdited(instance, names::applyLookButton, true);
 }
 
 void applyLook(EffectInstance& instance, const std::vector<ControlInfo>& controls, std::string_view look) {

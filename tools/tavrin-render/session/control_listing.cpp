@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "look/parameter_names.h"
 #include "session/plugin_failure.h"
 
 namespace tavrin::cli {
@@ -62,9 +63,9 @@ void printControls(std::ostream& out, const std::vector<ControlInfo>& controls) 
 }
 
 const ControlInfo& lookControl(const std::vector<ControlInfo>& controls) {
-  const ControlInfo* looks = findControl(controls, kLookControl);
+  const ControlInfo* looks = findControl(controls, names::lookControl);
   if (looks == nullptr || !looks->choice) {
-    throw PluginFailure("the plug-in describes no look choice '" + std::string(kLookControl) + "'");
+    throw PluginFailure("the plug-in describes no look choice '" + std::string(names::lookControl) + "'");
   }
   return *looks;
 }

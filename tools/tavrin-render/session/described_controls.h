@@ -33,7 +33,4 @@ std::vector<ControlInfo> describedControls(const host::Effect& descriptor);
 // The control of that name, or null.
 const ControlInfo* findControl(const std::vector<ControlInfo>& controls, std::string_view name);
 
-// The choice that holds the looks, by index.
-inline constexpr std::string_view kLookControl = "preset";
-
 }  // namespace tavrin::cli

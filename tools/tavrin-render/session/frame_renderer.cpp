@@ -6,6 +6,7 @@
 
 #include "alpha.h"
 #include "image_limits.h"
+#include "look/parameter_names.h"
 #include "ofx_image_effect.h"
 #include "parallel_fill.h"
 #include "proxy_image.h"
@@ -159,7 +160,7 @@ OfxRectI FrameRenderer::outputBounds(int frame) {
 FloatImage& FrameRenderer::render(int frame, const FrameInputs& inputs) {
   instance_->params().setTime(frame);
   connect(kOfxImageEffectSimpleSourceClipName, inputs.source, false, source_);
-  connect("Holdout", inputs.holdout, true, holdout_);
+  connect(names::holdoutClip, inputs.holdout, true, holdout_);
   host::Clip* output = instance_->effect().clip(kOfxImageEffectOutputClipName);
   if (output == nullptr) throw PluginFailure("the plug-in defines no output clip");
   host::ImageFormat format;

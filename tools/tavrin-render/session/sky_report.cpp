@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "look/parameter_names.h"
 #include "ofx_core.h"
 #include "ofx_image_effect.h"
 #include "session/status_name.h"
@@ -11,19 +12,16 @@
 namespace tavrin::cli {
 namespace {
 
-constexpr const char* kReportButton = "skyReport";
-constexpr const char* kReportText = "skyReportText";
-
 constexpr const char* kModeControl = "skyMode";
 
 std::string report(EffectInstance& instance, const Options& options, int frame) {
   host::Effect& effect = instance.effect();
   effect.properties().put(kOfxImageEffectPropFrameRate, host::Doubles{options.fps});
   const OfxStatus status =
-      instance.plugin().plugin().instanceChanged(effect, kOfxChangeUserEdited, kReportButton, frame);
+      instance.plugin().plugin().instanceChanged(effect, kOfxChangeUserEdited, names::skyReportButton, frame);
   requireSuccess(status, "the sky report of frame " + std::to_string(frame), instance.plugin().host().messages(),
                  effect.handle());
-  return std::get<std::string>(effect.params().at(kReportText).value());
+  return std::get<std::string>(effect.params().at(names::skyReportText).value());
 }
 
 }  // namespace
