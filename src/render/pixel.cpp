@@ -7,7 +7,8 @@
 #include "render/renderer.h"
 #include "render/smoothstep.h"
 #include "render/solar_eclipse.h"
-#include "render/vector_math.h"
+#include "foundation/colour.h"
+#include "foundation/vector3.h"
 
 namespace tavrin {
 namespace {
@@ -34,7 +35,7 @@ double coverage(double r, double w) { return 1.0 - smoothstep((r - (1.0 - w / 2.
 
 // The point of the sphere under the sample; samples of the edge ramp outside the disc are
 // shaded at the limb.
-V spherePoint(const DiscPoint& at) {
+Vector3 spherePoint(const DiscPoint& at) {
   const double s = at.r > 1 ? 1.0 / at.r : 1.0;
   return {at.x * s, at.y * s, std::sqrt(std::max(1.0 - at.r * at.r, 0.0))};
 }
@@ -55,7 +56,7 @@ double glow(const Renderer& r, const DiscPoint& at) {
 
 // Premultiplied RGBA, accumulated in double.
 struct Layer {
-  V colour;
+  Rgb colour;
   double alpha = 0;
 };
 
@@ -66,9 +67,9 @@ Layer litMoon(const Renderer& r, const DiscPoint& at, double c, double footprint
     layer = {c * r.surface(spherePoint(at), footprint), c};
   }
   const double h = glow(r, at);
-  const V e = r.extinction;
+  const Rgb e = r.extinction;
   layer.colour =
-      layer.colour + V{(1.0 - c) * 0.9 * e.x * h, (1.0 - c) * 0.94 * e.y * h, (1.0 - c) * e.z * h};
+      layer.colour + Rgb{(1.0 - c) * 0.9 * e.r * h, (1.0 - c) * 0.94 * e.g * h, (1.0 - c) * e.b * h};
   layer.alpha += (1.0 - c) * std::min(std::max(0.3 * h, 0.0), 0.5);
   return layer;
 }
@@ -76,14 +77,14 @@ Layer litMoon(const Renderer& r, const DiscPoint& at, double c, double footprint
 Layer widened(const Pixel& p) { return {{p.r, p.g, p.b}, p.a}; }
 
 // Colour of the lit clouds of the generated sky, before the sky grade.
-V cloudColour(double dl) {
+Rgb cloudColour(double dl) {
   return {0.55 * dl + 0.012 * (1.0 - dl), 0.58 * dl + 0.017 * (1.0 - dl),
           0.63 * dl + 0.028 * (1.0 - dl)};
 }
 
 // Everything over the celestial layer: the clouds that veil it, the generated sky behind it
 // (hidden by the layer of a solar eclipse), then the opacity.
-Pixel finished(const Renderer& r, Layer layer, bool hidesSky, double x, double y, const V* sky) {
+Pixel finished(const Renderer& r, Layer layer, bool hidesSky, double x, double y, const Rgb* sky) {
   const Settings& s = r.settings;
   const bool cloudy = s.clouds > 0;
   const double density = cloudy ? cloudDensity(r, x, y) : 0.0;
@@ -92,21 +93,21 @@ Pixel finished(const Renderer& r, Layer layer, bool hidesSky, double x, double y
     layer = {transmittance * layer.colour, transmittance * layer.alpha};
   }
   if (s.output == choice::generatedSky) {
-    const V ks = sky != nullptr ? *sky : r.background(x, y);
-    const V behind =
+    const Rgb ks = sky != nullptr ? *sky : r.background(x, y);
+    const Rgb behind =
         cloudy ? (1.0 - density) * ks + density * r.gradeSky(cloudColour(r.daylight)) : ks;
     const double phi = hidesSky ? 1.0 - layer.alpha : 1.0;
     layer = {layer.colour + phi * behind, 1.0};
   }
 
   const double o = s.opacity;
-  return {static_cast<float>(layer.colour.x * o), static_cast<float>(layer.colour.y * o),
-          static_cast<float>(layer.colour.z * o), static_cast<float>(layer.alpha * o)};
+  return {static_cast<float>(layer.colour.r * o), static_cast<float>(layer.colour.g * o),
+          static_cast<float>(layer.colour.b * o), static_cast<float>(layer.alpha * o)};
 }
 
 }  // namespace
 
-Pixel Renderer::pixel(double x, double y, double footprint, const V* sky) const {
+Pixel Renderer::pixel(double x, double y, double footprint, const Rgb* sky) const {
   const DiscPoint at = discPoint(*this, x, y);
   const double w = std::max(footprint / discRadius, narrowestEdge);
   const double c = coverage(at.r, w);
@@ -117,7 +118,7 @@ Pixel Renderer::pixel(double x, double y, double footprint, const V* sky) const 
 }
 
 // An empty layer, veiled or not, stays empty: only the generated sky needs the clouds.
-Pixel Renderer::skyPixel(double x, double y, const V* sky) const {
+Pixel Renderer::skyPixel(double x, double y, const Rgb* sky) const {
   if (settings.output != choice::generatedSky) return {};
   return finished(*this, Layer{}, false, x, y, sky);
 }

@@ -4,18 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/colour.h"
+
 namespace tavrin {
 
 // One colour sample: linear light, Rec.709 primaries, premultiplied by alpha.
 // Arithmetic is done in double and narrowed when a Pixel is stored.
-struct Pixel {
-  float r = 0;
-  float g = 0;
-  float b = 0;
-  float a = 0;
-
-  bool operator==(const Pixel&) const = default;
-};
+using Pixel = RgbaOf<float>;
+static_assert(sizeof(Pixel) == 4 * sizeof(float));
 
 // Whether every channel is a number and not infinite.
 inline bool finite(Pixel p) {

@@ -6,21 +6,18 @@ namespace tavrin {
 
 // A weighted sum of pixels, kept in double and narrowed to float once.
 struct PixelSum {
-  double r = 0;
-  double g = 0;
-  double b = 0;
-  double a = 0;
+  RgbaOf<double> total;
 
   void add(const Pixel& p, double weight) {
-    r += weight * double{p.r};
-    g += weight * double{p.g};
-    b += weight * double{p.b};
-    a += weight * double{p.a};
+    total.r += weight * double{p.r};
+    total.g += weight * double{p.g};
+    total.b += weight * double{p.b};
+    total.a += weight * double{p.a};
   }
 
   Pixel scaled(double factor) const {
-    return {static_cast<float>(r * factor), static_cast<float>(g * factor),
-            static_cast<float>(b * factor), static_cast<float>(a * factor)};
+    return {static_cast<float>(total.r * factor), static_cast<float>(total.g * factor),
+            static_cast<float>(total.b * factor), static_cast<float>(total.a * factor)};
   }
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/luminance.h"
-#include "render/vector_math.h"
+#include "foundation/colour.h"
+#include "foundation/vector3.h"
 
 namespace tavrin {
 namespace {
@@ -14,7 +14,7 @@ constexpr double albedoHeightScale = 6.0;  // pseudo-kilometres per unit of lumi
 
 // Height at map position (u, v), base level, in kilometres.
 double height(const Assets& maps, double u, double v) {
-  if (maps.hasElevation) return maps.elevation.sample(u, v, 0.0).x;
+  if (maps.hasElevation) return maps.elevation.sample(u, v, 0.0).r;
   return albedoHeightScale * luminance(maps.albedo.sample(u, v, 0.0));
 }
 
@@ -43,24 +43,24 @@ Slope slope(const Assets& maps, const Selenographic& at) {
 }
 
 // Unit tangent toward increasing longitude, in the map's frame.
-V eastTangent(const Selenographic& at) {
+Vector3 eastTangent(const Selenographic& at) {
   return {std::cos(at.longitude), 0.0, -std::sin(at.longitude)};
 }
 
 // Unit tangent toward increasing latitude, in the map's frame.
-V northTangent(const Selenographic& at) {
+Vector3 northTangent(const Selenographic& at) {
   const double lambda = at.longitude;
   const double beta = at.latitude;
   return {-std::sin(beta) * std::sin(lambda), std::cos(beta), -std::sin(beta) * std::cos(lambda)};
 }
 
-V normalised(V n) { return (1.0 / std::sqrt(std::max(dot(n, n), 1e-20))) * n; }
+Vector3 normalised(Vector3 n) { return (1.0 / std::sqrt(std::max(dot(n, n), 1e-20))) * n; }
 
 }  // namespace
 
-V reliefNormal(const Renderer& r, const Selenographic& at) {
+Vector3 reliefNormal(const Renderer& r, const Selenographic& at) {
   const Slope s = slope(*r.assets, at);
-  const V bent =
+  const Vector3 bent =
       at.point - r.settings.relief * (s.east * eastTangent(at) + s.north * northTangent(at));
   return moonSpace(r, normalised(bent));
 }

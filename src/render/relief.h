@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/v.h"
+#include "foundation/vector3.h"
 #include "render/renderer.h"
 #include "render/selenographic.h"
 
@@ -9,6 +9,6 @@ namespace tavrin {
 // The shading normal at a surface point, in Moon space, bent by the height map's slopes
 // scaled by the relief control. Heights come from the elevation map in kilometres, or
 // without one from 6 × the albedo luminance.
-V reliefNormal(const Renderer& r, const Selenographic& at);
+Vector3 reliefNormal(const Renderer& r, const Selenographic& at);
 
 }  // namespace tavrin

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "foundation/colour.h"
+#include "foundation/vector3.h"
 #include "look/validated.h"
 #include "render/angles.h"
 #include "render/choices.h"
@@ -83,7 +85,7 @@ double phaseAngle(const Settings& s, const Frame& f) {
   return 2.0 * pi * effectivePhase(s, animationTime(s, f));
 }
 
-V sunDirection(const Settings& s, const Frame& f) {
+Vector3 sunDirection(const Settings& s, const Frame& f) {
   const double phi = phaseAngle(s, f);
   const double psi = phaseOrientation(s);
   return {std::cos(psi) * std::sin(phi), std::sin(psi) * std::sin(phi), -std::cos(phi)};
@@ -94,7 +96,7 @@ double airMass(double altitude) {
   return 1.0 / (std::sin(radians(altitude)) + 0.50572 * std::pow(altitude + 6.07995, -1.6364));
 }
 
-V extinction(const Settings& s) {
+Rgb extinction(const Settings& s) {
   const double depth = airMass(s.altitude) * s.atmosphere;
   return {std::exp(-0.055 * depth), std::exp(-0.105 * depth), std::exp(-0.22 * depth)};
 }
@@ -120,7 +122,7 @@ double twilight(const Settings& s) {
   return std::exp(-(band * band));
 }
 
-V skyWarmthGain(const Settings& s) {
+Rgb skyWarmthGain(const Settings& s) {
   const double w = s.skyWarmth;
   return {std::exp(0.35 * w), std::exp(-0.05 * w), std::exp(-0.45 * w)};
 }
@@ -153,13 +155,13 @@ double glowReach(const Settings& s, double litFraction, double eclipseGlowFactor
   return 0.75 + (s.haloWidth + 0.05) * std::log(level / threshold);
 }
 
-V warmthGain(const Settings& s) {
+Rgb warmthGain(const Settings& s) {
   const double w = s.warmth;
   return {std::exp(0.22 * w), std::exp(-0.025 * w), std::exp(-0.36 * w)};
 }
 
 // Positive tint adds magenta.
-V tintGain(const Settings& s) {
+Rgb tintGain(const Settings& s) {
   const double k = s.tint;
   return {std::exp(0.08 * k), std::exp(-0.16 * k), std::exp(0.08 * k)};
 }

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "render/renderer.h"
-#include "render/vector_math.h"
+#include "foundation/colour.h"
 
 namespace tavrin {
 namespace {
@@ -34,7 +34,7 @@ double horizonWeight(const Frame& f, double y) {
 
 }  // namespace
 
-V Renderer::background(double /*x*/, double y) const {
+Rgb Renderer::background(double /*x*/, double y) const {
   const double q = horizonWeight(frame, y);
   const double a = std::pow(q, 2.4);
   const double e = std::pow(q, 4.0);
@@ -43,6 +43,6 @@ V Renderer::background(double /*x*/, double y) const {
   return gradeSky({skyRed.at(a, e, d, k), skyGreen.at(a, e, d, k), skyBlue.at(a, e, d, k)});
 }
 
-V Renderer::gradeSky(V colour) const { return skyExposure * product(colour, skyWarmthGain); }
+Rgb Renderer::gradeSky(Rgb colour) const { return skyExposure * product(colour, skyWarmthGain); }
 
 }  // namespace tavrin

@@ -8,7 +8,8 @@
 #include "render/smoothstep.h"
 #include "render/surface_colour.h"
 #include "render/umbra.h"
-#include "render/vector_math.h"
+#include "foundation/colour.h"
+#include "foundation/vector3.h"
 
 namespace tavrin {
 namespace {
@@ -19,7 +20,7 @@ double terminator(double sunCosine) { return smoothstep((sunCosine + 0.004) / 0.
 
 // Sunlight toward the viewer per unit albedo: 12 % Lambert plus 88 % Lommel–Seeliger, with
 // the soft terminator and the opposition surge. The viewer looks along −z.
-double directLight(const Renderer& r, V normal, V p) {
+double directLight(const Renderer& r, Vector3 normal, Vector3 p) {
   const double incidence = std::max(dot(normal, r.sunDirection), 0.0);
   const double emission = std::max(normal.z, 0.0);
   return (0.12 * incidence + 0.88 * 2.0 * incidence / std::max(incidence + emission, 0.015)) *
@@ -27,22 +28,22 @@ double directLight(const Renderer& r, V normal, V p) {
 }
 
 // Earthlight over the whole disc, independent of the Sun and of relief.
-double earthshine(const Renderer& r, V p) { return (0.6 * p.z + 0.4) * r.earthshineLevel; }
+double earthshine(const Renderer& r, Vector3 p) { return (0.6 * p.z + 0.4) * r.earthshineLevel; }
 
 // Atmospheric extinction, warmth, tint and exposure of this frame.
-V frameGrade(const Renderer& r, V colour) {
+Rgb frameGrade(const Renderer& r, Rgb colour) {
   return r.exposure * product(product(product(colour, r.extinction), r.warmthGain), r.tintGain);
 }
 
 }  // namespace
 
-V Renderer::surface(V p, double footprint) const {
+Rgb Renderer::surface(Vector3 p, double footprint) const {
   const Selenographic at = selenographic(*this, p);
   const double lod = levelOfDetail(assets->albedo.width, footprint, p.z, discRadius);
-  const V colour = surfaceColour(settings, assets->albedo, mapU(at), mapV(at), lod);
-  const V normal = settings.relief > 0 ? reliefNormal(*this, at) : p;
-  const V lit = (earthshine(*this, p) + directLight(*this, normal, p)) * colour;
-  const V shaded =
+  const Rgb colour = surfaceColour(settings, assets->albedo, mapU(at), mapV(at), lod);
+  const Vector3 normal = settings.relief > 0 ? reliefNormal(*this, at) : p;
+  const Rgb lit = (earthshine(*this, p) + directLight(*this, normal, p)) * colour;
+  const Rgb shaded =
       settings.event == choice::lunarEclipse ? umbralShade(settings, p, lit, colour) : lit;
   return frameGrade(*this, shaded);
 }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/luminance.h"
-#include "render/vector_math.h"
+#include "foundation/colour.h"
 
 namespace tavrin {
 namespace {
@@ -20,7 +19,7 @@ double graded(double luma, double channel, const Settings& s) {
 }
 
 // Sum of the four raw albedo neighbours of (u, v).
-V neighbourSum(const Map& albedo, double u, double v, double lod) {
+Rgb neighbourSum(const Map& albedo, double u, double v, double lod) {
   return albedo.sample(u + detailOffset, v, lod) + albedo.sample(u - detailOffset, v, lod) +
          albedo.sample(u, v + detailOffset, lod) + albedo.sample(u, v - detailOffset, lod);
 }
@@ -32,16 +31,16 @@ double detailed(double channel, double neighbourMean, double k) {
 
 }  // namespace
 
-V surfaceColour(const Settings& s, const Map& albedo, double u, double v, double lod) {
-  const V a = albedo.sample(u, v, lod);
+Rgb surfaceColour(const Settings& s, const Map& albedo, double u, double v, double lod) {
+  const Rgb a = albedo.sample(u, v, lod);
   const double luma = luminance(a);
-  V c{graded(luma, a.x, s), graded(luma, a.y, s), graded(luma, a.z, s)};
+  Rgb c{graded(luma, a.r, s), graded(luma, a.g, s), graded(luma, a.b, s)};
   if (s.detail != 1) {
-    const V n = neighbourSum(albedo, u, v, lod);
+    const Rgb n = neighbourSum(albedo, u, v, lod);
     const double k = (s.detail - 1.0) * 0.65;
-    c = {detailed(c.x, n.x / 4.0, k), detailed(c.y, n.y / 4.0, k), detailed(c.z, n.z / 4.0, k)};
+    c = {detailed(c.r, n.r / 4.0, k), detailed(c.g, n.g / 4.0, k), detailed(c.b, n.b / 4.0, k)};
   }
-  return {std::max(c.x, 0.0), std::max(c.y, 0.0), std::max(c.z, 0.0)};
+  return {std::max(c.r, 0.0), std::max(c.g, 0.0), std::max(c.b, 0.0)};
 }
 
 }  // namespace tavrin

@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "render/smoothstep.h"
-#include "render/vector_math.h"
 
 namespace tavrin {
 namespace {
 
 // Distance from (p.x, p.y) to the shadow's centre, in Moon radii. Progress 0 and 1 put the
 // shadow wholly off the disc, 0.5 is the closest approach.
-double shadowDistance(const Settings& s, V p) {
+double shadowDistance(const Settings& s, Vector3 p) {
   const double cx = (1.5 + s.shadowRadius + s.penumbra) * (2.0 * s.eclipseProgress - 1.0);
   const double cy = s.shadowOffset;
   return std::hypot(p.x - cx, p.y - cy);
@@ -29,14 +28,14 @@ double umbralBrightness(const Settings& s, double d) {
   return b < 0 ? 1.25 : 1.25 - 0.6 * std::min(b, 1.0);
 }
 
-V umbralColour(const Settings& s) {
+Rgb umbralColour(const Settings& s) {
   const double rho = s.bloodRedness;
-  return rho * V{1.0, 0.075, 0.015} + (1.0 - rho) * V{0.65, 0.32, 0.17};
+  return rho * Rgb{1.0, 0.075, 0.015} + (1.0 - rho) * Rgb{0.65, 0.32, 0.17};
 }
 
 }  // namespace
 
-V umbralShade(const Settings& s, V p, V lit, V colour) {
+Rgb umbralShade(const Settings& s, Vector3 p, Rgb lit, Rgb colour) {
   const double d = shadowDistance(s, p);
   const double sunlit = sunlitFraction(s, d);
   const double glow = s.bloodBrightness * umbralBrightness(s, d) * (0.7 + 0.3 * p.z);
