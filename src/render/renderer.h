@@ -65,11 +65,11 @@ class Renderer {
   const Settings settings;  // validated; `rotation` holds this frame's effective rotation
   const Frame frame;
   const std::shared_ptr<const Assets> assets;
-  const Vector3 sunDirection;     // unit vector toward the Sun, before any surface rotation
-  const Rgb extinction;       // atmospheric transmittance of the Moon's light, RGB
-  const double phaseAngle;  // 0 new, π full
-  const double exposure;    // 2^brightness
-  const double discX;       // disc centre, canonical
+  const Vector3 sunDirection;  // unit vector toward the Sun, before any surface rotation
+  const Rgb extinction;        // atmospheric transmittance of the Moon's light, RGB
+  const double phaseAngle;     // 0 new, π full
+  const double exposure;       // 2^brightness
+  const double discX;          // disc centre, canonical
   const double discY;
   const double discRadius;  // canonical units
   const double daylight;    // 0 night … 1 full day

@@ -7,7 +7,6 @@
 
 #include "foundation/bounded_parallel.h"
 #include "render/choices.h"
-#include "render/pixel_sum.h"
 #include "render/rasterise.h"
 #include "render/render_bounds.h"
 

@@ -164,8 +164,8 @@ TEST(Surface, FullMoonCentreIsTheGradedAlbedo) {
   s.brightness = 1;
   const Renderer r = rendererOf(s, assetsOf(uniformMap({0.5f, 0.25f, 0.125f})));
   const Rgb g{r.extinction.r * r.warmthGain.r * r.tintGain.r,
-            r.extinction.g * r.warmthGain.g * r.tintGain.g,
-            r.extinction.b * r.warmthGain.b * r.tintGain.b};
+              r.extinction.g * r.warmthGain.g * r.tintGain.g,
+              r.extinction.b * r.warmthGain.b * r.tintGain.b};
   expectNear(r.surface({0, 0, 1}, fine), {0.5 * g.r * 2, 0.25 * g.g * 2, 0.125 * g.b * 2}, 1e-12);
 }
 
@@ -229,7 +229,8 @@ TEST(Surface, ReliefBendsTheNormalOnlyWhereHeightsChange) {
   s.relief = 0;
   const Renderer noRelief =
       rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f}), eastwardSlope()));
-  for (const Vector3 p : {onSphere(0, 0), onSphere(0.5, 0.3), onSphere(-0.2, -0.7), onSphere(0.9, 0.1)}) {
+  for (const Vector3 p :
+       {onSphere(0, 0), onSphere(0.5, 0.3), onSphere(-0.2, -0.7), onSphere(0.9, 0.1)}) {
     expectNear(flatHeights.surface(p, fine), smooth.surface(p, fine), 1e-12);
     expectNear(noRelief.surface(p, fine), smooth.surface(p, fine), 1e-12);
   }

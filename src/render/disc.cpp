@@ -2,14 +2,16 @@
 #include <cmath>
 #include <limits>
 
-#include "render/choices.h"
-#include "render/clouds.h"
-#include "render/renderer.h"
-#include "render/smoothstep.h"
-#include "render/solar_eclipse.h"
 #include "foundation/colour.h"
 #include "foundation/vector3.h"
+#include "render/atmosphere.h"
+#include "render/choices.h"
+#include "render/eclipses.h"
+#include "render/renderer.h"
+#include "render/smoothstep.h"
 
+// One sample of the celestial layer: where it falls on the disc, the lit Moon or the eclipsed
+// Sun there, the glow around it, and the clouds and generated sky over and behind it.
 namespace tavrin {
 namespace {
 
@@ -40,20 +42,6 @@ Vector3 spherePoint(const DiscPoint& at) {
   return {at.x * s, at.y * s, std::sqrt(std::max(1.0 - at.r * at.r, 0.0))};
 }
 
-// The glow's centre, shifted toward the lit side, in Moon radii from the disc centre.
-constexpr double glowShift = 0.38;
-
-// Intensity of the scattered light around the Moon: flat within 0.75 Moon radii of a centre
-// shifted toward the lit side, then an exponential fall-off, cut to 0 beyond glowReach.
-double glow(const Renderer& r, const DiscPoint& at) {
-  const double h =
-      std::hypot(at.x - glowShift * r.sunDirection.x, at.y - glowShift * r.sunDirection.y);
-  if (h > r.glowReach) return 0.0;
-  const Settings& s = r.settings;
-  return std::exp(-std::max(h - 0.75, 0.0) / (s.haloWidth + 0.05)) * s.halo * 0.08 * r.litFraction *
-         r.eclipseGlowFactor * r.exposure;
-}
-
 // Premultiplied RGBA, accumulated in double.
 struct Layer {
   Rgb colour;
@@ -66,21 +54,15 @@ Layer litMoon(const Renderer& r, const DiscPoint& at, double c, double footprint
   if (c > 0) {
     layer = {c * r.surface(spherePoint(at), footprint), c};
   }
-  const double h = glow(r, at);
+  const double h = glow(r, at.x, at.y);
   const Rgb e = r.extinction;
-  layer.colour =
-      layer.colour + Rgb{(1.0 - c) * 0.9 * e.r * h, (1.0 - c) * 0.94 * e.g * h, (1.0 - c) * e.b * h};
+  layer.colour = layer.colour +
+                 Rgb{(1.0 - c) * 0.9 * e.r * h, (1.0 - c) * 0.94 * e.g * h, (1.0 - c) * e.b * h};
   layer.alpha += (1.0 - c) * std::min(std::max(0.3 * h, 0.0), 0.5);
   return layer;
 }
 
 Layer widened(const Pixel& p) { return {{p.r, p.g, p.b}, p.a}; }
-
-// Colour of the lit clouds of the generated sky, before the sky grade.
-Rgb cloudColour(double dl) {
-  return {0.55 * dl + 0.012 * (1.0 - dl), 0.58 * dl + 0.017 * (1.0 - dl),
-          0.63 * dl + 0.028 * (1.0 - dl)};
-}
 
 // Everything over the celestial layer: the clouds that veil it, the generated sky behind it
 // (hidden by the layer of a solar eclipse), then the opacity.

@@ -11,6 +11,7 @@
 #include "foundation/vector3.h"
 #include "look/validated.h"
 #include "render/angles.h"
+#include "render/atmosphere.h"
 #include "render/choices.h"
 #include "render/smoothstep.h"
 
@@ -144,15 +145,15 @@ double eclipseGlowFactor(const Settings& s) {
   return 0.06 + 0.94 * smoothstep(x);
 }
 
-// Where the glow, flat within 0.75 Moon radii of its centre and falling off exponentially
-// beyond, drops below `threshold`: nowhere without a threshold, everywhere when it is never
+// Where the glow, flat within glowCore of its centre and falling off exponentially beyond,
+// drops below `threshold`: nowhere without a threshold, everywhere when it is never
 // brighter.
 double glowReach(const Settings& s, double litFraction, double eclipseGlowFactor, double exposure,
                  double threshold) {
   if (!(threshold > 0)) return std::numeric_limits<double>::infinity();
-  const double level = s.halo * 0.08 * litFraction * eclipseGlowFactor * exposure;
+  const double level = s.halo * glowStrength * litFraction * eclipseGlowFactor * exposure;
   if (!(level > threshold)) return -std::numeric_limits<double>::infinity();
-  return 0.75 + (s.haloWidth + 0.05) * std::log(level / threshold);
+  return glowCore + (s.haloWidth + glowFalloff) * std::log(level / threshold);
 }
 
 Rgb warmthGain(const Settings& s) {
