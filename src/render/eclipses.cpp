@@ -82,18 +82,55 @@ double alignment(const Settings& s) {
   return 0.015 + 0.985 * (1.0 - smoothstep(m0)) * (1.0 - smoothstep(m1));
 }
 
+// One family of the corona's rays: `count` around the Sun, their angles swaying by up to
+// `sway` radians in `swayWaves` waves around it, changing the brightness by ±`depth`.
+struct Rays {
+  double count;
+  double swayWaves;
+  double sway;
+  double depth;
+};
+
+// The outer corona: a fall-off from the limb whose length (Sun radii) is longest in a belt
+// tilted by beltTilt radians, narrowed by beltSharpness, lengthened by the corona length
+// control, with three families of rays; the broad rays curve by rayCurve radians per Sun radius.
+constexpr double beltTilt = 0.18;
+constexpr double beltSharpness = 4.0;
+constexpr double beltLength = 0.5;    // added in the belt, per unit of corona length
+constexpr double baseLength = 0.12;   // everywhere, per unit of corona length
+constexpr double leastLength = 0.08;  // at corona length 0
+constexpr double outerLevel = 0.055;  // brightness at the limb
+constexpr double outerMean = 0.65;    // share of it between the rays
+constexpr Rays broadRays{9.0, 3.0, 0.6, 0.18};
+constexpr double rayCurve = 1.2;
+constexpr Rays mediumRays{23.0, 8.0, 0.7, 0.08};
+constexpr Rays fineRays{61.0, 0.0, 0.0, 0.04};  // straight
+
+// The inner corona: bright at the limb, a power-law fall-off, with the finest rays.
+constexpr double innerLevel = 0.8;
+constexpr double innerScale = 26.0;  // per Sun radius beyond the limb
+constexpr double innerPower = -2.1;
+constexpr double innerMean = 0.94;
+constexpr Rays hairRays{91.0, 11.0, 0.5, 0.06};
+
 // Radial profile of the corona with its streamers.
 double streamers(const Settings& s, const SunPoint& at) {
   const double theta = at.theta;
   const double k = at.k;
-  const double s1 = std::pow(std::fabs(std::cos(theta + 0.18)), 4.0);
-  const double a1 = std::sin(0.6 * std::sin(3.0 * theta) + 9.0 * theta + 1.2 * k);
-  const double a2 = std::cos(0.7 * std::sin(8.0 * theta) + 23.0 * theta);
-  const double a3 = std::sin(61.0 * theta);
-  const double a4 = std::sin(0.5 * std::sin(11.0 * theta) + 91.0 * theta);
-  return std::exp(-k / ((0.5 * s1 + 0.12) * s.coronaLength + 0.08)) * 0.055 *
-             (0.65 + 0.18 * a1 + 0.08 * a2 + 0.04 * a3) +
-         0.8 * std::pow(26.0 * k + 1.0, -2.1) * (0.94 + 0.06 * a4);
+  const double belt = std::pow(std::fabs(std::cos(theta + beltTilt)), beltSharpness);
+  const double broad = std::sin(broadRays.sway * std::sin(broadRays.swayWaves * theta) +
+                                broadRays.count * theta + rayCurve * k);
+  const double medium =
+      std::cos(mediumRays.sway * std::sin(mediumRays.swayWaves * theta) + mediumRays.count * theta);
+  const double fine = std::sin(fineRays.count * theta);
+  const double hair =
+      std::sin(hairRays.sway * std::sin(hairRays.swayWaves * theta) + hairRays.count * theta);
+  return std::exp(-k / ((beltLength * belt + baseLength) * s.coronaLength + leastLength)) *
+             outerLevel *
+             (outerMean + broadRays.depth * broad + mediumRays.depth * medium +
+              fineRays.depth * fine) +
+         innerLevel * std::pow(innerScale * k + 1.0, innerPower) *
+             (innerMean + hairRays.depth * hair);
 }
 
 double corona(const Renderer& r, const SunPoint& at) {
