@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -201,6 +202,8 @@ Renderer::Renderer(Settings controls, Frame placement, std::shared_ptr<const Ass
           setup::glowReach(settings, litFraction, eclipseGlowFactor, exposure, glowThreshold)),
       skyWarmthGain(setup::skyWarmthGain(settings)),
       warmthGain(setup::warmthGain(settings)),
-      tintGain(setup::tintGain(settings)) {}
+      tintGain(setup::tintGain(settings)) {
+  assert(isUnit(sunDirection));
+}
 
 }  // namespace tavrin

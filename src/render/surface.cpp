@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "foundation/colour.h"
@@ -174,6 +175,7 @@ Rgb frameGrade(const Renderer& r, Rgb colour) {
 }  // namespace
 
 Rgb Renderer::surface(Vector3 p, double footprint) const {
+  assert(isUnit(p) && p.z >= 0);
   const Selenographic at = selenographic(*this, p);
   const double lod = levelOfDetail(assets->albedo.width, footprint, p.z, discRadius);
   const Rgb colour = surfaceColour(settings, assets->albedo, mapU(at), mapV(at), lod);

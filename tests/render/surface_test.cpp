@@ -307,5 +307,16 @@ TEST(Surface, LunarEclipseShadow) {
   }
 }
 
+// Debug builds stop on a shaded point off the visible unit hemisphere.
+TEST(SurfaceDeathTest, PointsOffTheVisibleHemisphereStopDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  const Renderer r = rendererOf(neutralSettings(), assetsOf(uniformMap({0.5f, 0.5f, 0.5f})));
+  EXPECT_DEATH(r.surface({0, 0, 1.01}, fine), "");
+  EXPECT_DEATH(r.surface({0, 0, -1}, fine), "");
+#endif
+}
+
 }  // namespace
 }  // namespace tavrin
