@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/maths.h"
 #include "render/renderer.h"
-#include "render/smoothstep.h"
 
 namespace tavrin {
 namespace {

@@ -7,8 +7,8 @@
 #include "render/atmosphere.h"
 #include "render/choices.h"
 #include "render/eclipses.h"
+#include "render/maths.h"
 #include "render/renderer.h"
-#include "render/smoothstep.h"
 
 // One sample of the celestial layer: where it falls on the disc, the lit Moon or the eclipsed
 // Sun there, the glow around it, and the clouds and generated sky over and behind it.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/smoothstep.h"
+#include "render/maths.h"
 
 namespace tavrin {
 namespace {

@@ -11,10 +11,9 @@
 #include "foundation/colour.h"
 #include "foundation/vector3.h"
 #include "look/validated.h"
-#include "render/angles.h"
 #include "render/atmosphere.h"
 #include "render/choices.h"
-#include "render/smoothstep.h"
+#include "render/maths.h"
 
 namespace tavrin {
 namespace setup {

@@ -4,12 +4,11 @@
 
 #include "foundation/colour.h"
 #include "foundation/vector3.h"
-#include "render/angles.h"
 #include "render/choices.h"
 #include "render/eclipses.h"
 #include "render/level_of_detail.h"
+#include "render/maths.h"
 #include "render/renderer.h"
-#include "render/smoothstep.h"
 
 // The light of the Moon's surface toward the viewer: the map's frame at a point of the disc,
 // the graded albedo there, the relief's shading normal, sunlight and earthlight.
