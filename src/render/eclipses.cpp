@@ -82,7 +82,7 @@ double alignment(const Settings& s) {
   return 0.015 + 0.985 * (1.0 - smoothstep(m0)) * (1.0 - smoothstep(m1));
 }
 
-// One family of the corona's rays: `count` around the Sun, their angles swaying by up to
+// One family of the corona's rays: `count` around the Sun, their phase swaying by up to
 // `sway` radians in `swayWaves` waves around it, changing the brightness by ±`depth`.
 struct Rays {
   double count;
@@ -93,7 +93,8 @@ struct Rays {
 
 // The outer corona: a fall-off from the limb whose length (Sun radii) is longest in a belt
 // tilted by beltTilt radians, narrowed by beltSharpness, lengthened by the corona length
-// control, with three families of rays; the broad rays curve by rayCurve radians per Sun radius.
+// control, with three families of rays; the broad rays' phase turns by rayCurve radians per
+// Sun radius, so that they curve outward.
 constexpr double beltTilt = 0.18;
 constexpr double beltSharpness = 4.0;
 constexpr double beltLength = 0.5;    // added in the belt, per unit of corona length
