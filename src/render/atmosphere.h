@@ -21,6 +21,12 @@ inline constexpr double glowCore = 0.75;
 inline constexpr double glowFalloff = 0.05;
 // Intensity of the core per unit of the halo control, for a fully lit disc.
 inline constexpr double glowStrength = 0.08;
+// The glow's colour, relative to blue: scattering favours the shorter wavelengths.
+inline constexpr double glowRed = 0.9;
+inline constexpr double glowGreen = 0.94;
+// Alpha of the glow per unit of intensity, and at most.
+inline constexpr double glowOpacity = 0.3;
+inline constexpr double glowOpacityLimit = 0.5;
 
 // Intensity of the scattered light around the Moon at (x, y) in Moon radii from the disc
 // centre, turned by the disc rotation; 0 beyond glowReach.

@@ -56,9 +56,9 @@ Layer litMoon(const Renderer& r, const DiscPoint& at, double c, double footprint
   }
   const double h = glow(r, at.x, at.y);
   const Rgb e = r.extinction;
-  layer.colour = layer.colour +
-                 Rgb{(1.0 - c) * 0.9 * e.r * h, (1.0 - c) * 0.94 * e.g * h, (1.0 - c) * e.b * h};
-  layer.alpha += (1.0 - c) * std::min(std::max(0.3 * h, 0.0), 0.5);
+  layer.colour = layer.colour + Rgb{(1.0 - c) * glowRed * e.r * h, (1.0 - c) * glowGreen * e.g * h,
+                                    (1.0 - c) * e.b * h};
+  layer.alpha += (1.0 - c) * std::min(std::max(glowOpacity * h, 0.0), glowOpacityLimit);
   return layer;
 }
 
