@@ -66,7 +66,7 @@ void renderRows(const tavrin::Renderer& renderer, std::int32_t firstRow, std::in
                 std::vector<Pixel>& band) {
   for (std::int32_t y = firstRow; y < firstRow + rows; y += bandRows) {
     const std::int32_t height = std::min(bandRows, firstRow + rows - y);
-    tavrin::render(renderer, 0, y, frameWidth, height, band.data(), {});
+    tavrin::renderLayer(renderer, 0, y, frameWidth, height, band.data(), {});
     benchmark::DoNotOptimize(band.data());
   }
 }

@@ -28,7 +28,7 @@ double bilinear(float t00, float t01, float t10, float t11, double fx, double fy
 // Bilinear sample of one level: periodic in u (longitude), clamped in v (latitude), so that
 // nothing is filtered across a pole. fmax/fmin also send a NaN coordinate to the map's edge
 // instead of into an undefined integer conversion.
-V sampleLevel(const Map& map, double u, double v) {
+Rgb sampleLevel(const Map& map, double u, double v) {
   if (map.texels.empty()) return {};
 
   const double y = map.height * std::fmin(std::fmax(v, 0.0), 1.0) - 0.5;
@@ -54,9 +54,9 @@ V sampleLevel(const Map& map, double u, double v) {
           bilinear(t00.b, t01.b, t10.b, t11.b, fx, fy)};
 }
 
-V mix(const V& lower, const V& upper, double f) {
-  return {(1 - f) * lower.x + f * upper.x, (1 - f) * lower.y + f * upper.y,
-          (1 - f) * lower.z + f * upper.z};
+Rgb mix(const Rgb& lower, const Rgb& upper, double f) {
+  return {(1 - f) * lower.r + f * upper.r, (1 - f) * lower.g + f * upper.g,
+          (1 - f) * lower.b + f * upper.b};
 }
 
 // Level (x, y) of the next coarser level: the box average of a 2×2 block of source, whose
@@ -93,7 +93,7 @@ Map halved(const Map& source) {
 
 }  // namespace
 
-V Map::sample(double u, double v, double lod) const {
+Rgb Map::sample(double u, double v, double lod) const {
   // NaN compares false here, so a NaN lod reads the base level.
   if (!(lod > 0) || mips.empty()) return sampleLevel(*this, u, v);
 
@@ -103,7 +103,7 @@ V Map::sample(double u, double v, double lod) const {
   const auto k = static_cast<std::int32_t>(lodFloor);
   const double f = clampedLod - lodFloor;
   const Map& lower = k == 0 ? *this : mips[static_cast<std::size_t>(k - 1)];
-  const V lowerSample = sampleLevel(lower, u, v);
+  const Rgb lowerSample = sampleLevel(lower, u, v);
   if (f == 0) return lowerSample;
   const Map& upper = mips[static_cast<std::size_t>(std::min(k, levels - 1))];
   return mix(lowerSample, sampleLevel(upper, u, v), f);

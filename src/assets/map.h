@@ -3,18 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "assets/v.h"
+#include "foundation/colour.h"
 #include "foundation/uninitialised_allocator.h"
 
 namespace tavrin {
 
 // One map element: linear-light RGB for the albedo map, the height in km
 // (in all three channels) for the elevation map.
-struct Texel {
-  float r = 0;
-  float g = 0;
-  float b = 0;
-};
+using Texel = RgbOf<float>;
+static_assert(sizeof(Texel) == 3 * sizeof(float));
 
 // One level of an equirectangular map of the whole Moon, row 0 at the north pole.
 // u runs across a row (periodic), v down the rows.
@@ -26,7 +23,7 @@ struct Map {
   std::vector<Map> mips;      // level 1 (half size) first; levels have no mips
 
   // Bilinear sample at (u, v), blending levels by lod in octaves (0 = base level).
-  V sample(double u, double v, double lod) const;
+  Rgb sample(double u, double v, double lod) const;
   // Replaces the levels by the full chain built from the base level.
   void buildMips();
 };

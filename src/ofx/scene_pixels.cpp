@@ -53,7 +53,7 @@ std::optional<Pixel> ScenePixels::composited(Pixel layer, Pixel plate, int x, in
     return std::nullopt;
   }
   const Pixel background = linearPixel(plate, source_->premultiplied(), encoding_);
-  V sky;
+  Rgb sky;
   if (integration_ == rebuildLocalSky) {
     // The pixel centre, canonical.
     const double cx = (x + 0.5) * output_.pixelAspect() / output_.renderScale()[0];

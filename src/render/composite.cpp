@@ -21,17 +21,17 @@ Pixel scaled(Pixel pixel, double factor) {
 
 // The source's own colour, so that preserving the sky adds the plate's colour rather than
 // its premultiplied value.
-V unpremultiplied(Pixel source) {
+Rgb unpremultiplied(Pixel source) {
   const double alpha = std::clamp(static_cast<double>(source.a), 0.0, 1.0);
   if (!(alpha > 1e-8)) return {};
   return {source.r / alpha, source.g / alpha, source.b / alpha};
 }
 
 // Puts `fill` under the layer's footprint; alpha is unchanged.
-Pixel filled(Pixel layer, V fill) {
-  return {saturatingNarrow(layer.r + layer.a * fill.x),
-          saturatingNarrow(layer.g + layer.a * fill.y),
-          saturatingNarrow(layer.b + layer.a * fill.z), layer.a};
+Pixel filled(Pixel layer, Rgb fill) {
+  return {saturatingNarrow(layer.r + layer.a * fill.r),
+          saturatingNarrow(layer.g + layer.a * fill.g),
+          saturatingNarrow(layer.b + layer.a * fill.b), layer.a};
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ Pixel over(Pixel a, Pixel b) {
           saturatingNarrow(a.b + b.b * f), saturatingNarrow(a.a + b.a * f)};
 }
 
-Pixel compositeScene(Pixel layer, Pixel source, V sky, int mode, double holdout) {
+Pixel compositeScene(Pixel layer, Pixel source, Rgb sky, int mode, double holdout) {
   const double keep = transmission(holdout);
   if (keep == 0) return source;
   layer = scaled(layer, keep);

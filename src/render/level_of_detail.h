@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/angles.h"
+#include "render/maths.h"
 
 namespace tavrin {
 

@@ -8,7 +8,6 @@
 
 #include "foundation/bounded_parallel.h"
 #include "foundation/uninitialised_allocator.h"
-#include "render/pixel_sum.h"
 #include "render/render_bounds.h"
 #include "render/softness.h"
 #include "render/supersample.h"
@@ -210,8 +209,8 @@ std::int64_t windowBandRows(const Renderer& renderer, std::int32_t width, std::i
 
 }  // namespace
 
-void render(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,
-            std::int32_t height, Pixel* out, const std::function<void()>& abort) {
+void renderLayer(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,
+                 std::int32_t height, Pixel* out, const std::function<void()>& abort) {
   if (!reachOf(renderer).blurred) {
     renderSharp(renderer, x0, y0, width, height, out, abort);
     return;

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "assets/assets.h"
-#include "assets/v.h"
+#include "foundation/colour.h"
+#include "foundation/vector3.h"
 #include "look/settings.h"
 #include "render/frame.h"
 #include "render/pixel.h"
@@ -37,16 +38,16 @@ class Renderer {
   // Light the Moon emits toward the viewer at point p of the visible hemisphere (Moon
   // space, |p| = 1, z ≥ 0), linear Rec.709 RGB, not clamped above. footprint is the
   // canonical size of one sample.
-  V surface(V p, double footprint) const;
+  Rgb surface(Vector3 p, double footprint) const;
 
   // The premultiplied linear RGBA sample at canonical (x, y). sky is read only for the
   // generated-sky output: the background colour of the sample's row, or null to have it
   // computed here.
-  Pixel pixel(double x, double y, double footprint, const V* sky) const;
+  Pixel pixel(double x, double y, double footprint, const Rgb* sky) const;
 
   // Renderer::pixel for a sample that neither the disc nor its glow reach: the generated sky
   // (under its clouds), or the transparent layer. Bit for bit what pixel returns there.
-  Pixel skyPixel(double x, double y, const V* sky) const;
+  Pixel skyPixel(double x, double y, const Rgb* sky) const;
 
   // Canonical distance from the disc centre beyond which every sample of the given footprint
   // is skyPixel; infinite when the picture has no such edge (the corona of a solar eclipse).
@@ -56,19 +57,19 @@ class Renderer {
   bool skyVariesAlongRows() const;
 
   // The graded generated sky at canonical (x, y); it depends on y alone.
-  V background(double x, double y) const;
+  Rgb background(double x, double y) const;
 
   // The grade of everything generated for the sky: sky warmth, then sky exposure.
-  V gradeSky(V colour) const;
+  Rgb gradeSky(Rgb colour) const;
 
   const Settings settings;  // validated; `rotation` holds this frame's effective rotation
   const Frame frame;
   const std::shared_ptr<const Assets> assets;
-  const V sunDirection;     // unit vector toward the Sun, before any surface rotation
-  const V extinction;       // atmospheric transmittance of the Moon's light, RGB
-  const double phaseAngle;  // 0 new, π full
-  const double exposure;    // 2^brightness
-  const double discX;       // disc centre, canonical
+  const Vector3 sunDirection;  // unit vector toward the Sun, before any surface rotation
+  const Rgb extinction;        // atmospheric transmittance of the Moon's light, RGB
+  const double phaseAngle;     // 0 new, π full
+  const double exposure;       // 2^brightness
+  const double discX;          // disc centre, canonical
   const double discY;
   const double discRadius;  // canonical units
   const double daylight;    // 0 night … 1 full day
@@ -87,9 +88,9 @@ class Renderer {
   const double litFraction;        // illuminated fraction of the disc
   const double eclipseGlowFactor;  // dimming of the glow during a lunar eclipse
   const double glowReach;          // Moon radii from the glow's centre beyond which the glow is 0
-  const V skyWarmthGain;
-  const V warmthGain;
-  const V tintGain;
+  const Rgb skyWarmthGain;
+  const Rgb warmthGain;
+  const Rgb tintGain;
 };
 
 }  // namespace tavrin

@@ -24,33 +24,33 @@ constexpr double kSingularPivot = 1e-10;
 struct Sample {
   double u;  // model coordinates
   double v;
-  V color;   // unpremultiplied
+  Rgb color;   // unpremultiplied
 };
 
 // Rows are the basis terms (1, u, v); columns are red, green, blue or the basis again.
 using Matrix = std::array<std::array<double, 3>, 3>;
 
 std::array<double, 3> basis(const Sample& sample) { return {1, sample.u, sample.v}; }
-std::array<double, 3> channels(const V& color) { return {color.x, color.y, color.z}; }
-V fromChannels(const std::array<double, 3>& rgb) { return {rgb[0], rgb[1], rgb[2]}; }
+std::array<double, 3> channels(const Rgb& color) { return {color.r, color.g, color.b}; }
+Rgb fromChannels(const std::array<double, 3>& rgb) { return {rgb[0], rgb[1], rgb[2]}; }
 
 // The plane itself, unclamped, at model coordinates (u, v).
-V plane(const SkyModel& model, double u, double v) {
-  return {model.base.x + model.slopeU.x * u + model.slopeV.x * v,
-          model.base.y + model.slopeU.y * u + model.slopeV.y * v,
-          model.base.z + model.slopeU.z * u + model.slopeV.z * v};
+Rgb plane(const SkyModel& model, double u, double v) {
+  return {model.base.r + model.slopeU.r * u + model.slopeV.r * v,
+          model.base.g + model.slopeU.g * u + model.slopeV.g * v,
+          model.base.b + model.slopeU.b * u + model.slopeV.b * v};
 }
 
 // The quotient is formed in single precision, as the plate stores it. Checking the quotient
 // rather than the premultiplied values also rejects finite colours that overflow float when
 // divided by alpha.
-std::optional<V> opaqueColor(Pixel pixel) {
+std::optional<Rgb> opaqueColor(Pixel pixel) {
   if (!(static_cast<double>(pixel.a) > kMinAlpha)) return std::nullopt;
   const float red = pixel.r / pixel.a;
   const float green = pixel.g / pixel.a;
   const float blue = pixel.b / pixel.a;
   if (!std::isfinite(red) || !std::isfinite(green) || !std::isfinite(blue)) return std::nullopt;
-  return V{red, green, blue};
+  return Rgb{red, green, blue};
 }
 
 // Rings at 1.35, 1.70 and 2.05 disc radii, each turned by 0.31 of an angular step against the
@@ -66,7 +66,7 @@ std::vector<Sample> ringSamples(double discX, double discY, double discRadius,
       const double u = std::cos(theta) * g;
       const double v = std::sin(theta) * g;
       const Pixel pixel = sampler(discX + u * discRadius, discY + v * discRadius);
-      if (const std::optional<V> opaque = opaqueColor(pixel)) samples.push_back({u, v, *opaque});
+      if (const std::optional<Rgb> opaque = opaqueColor(pixel)) samples.push_back({u, v, *opaque});
     }
   }
   return samples;
@@ -120,10 +120,10 @@ std::optional<Matrix> solve(NormalEquations equations) {
 }
 
 double residual(const Sample& sample, const SkyModel& model) {
-  const V fitted = plane(model, sample.u, sample.v);
-  const double red = sample.color.x - fitted.x;
-  const double green = sample.color.y - fitted.y;
-  const double blue = sample.color.z - fitted.z;
+  const Rgb fitted = plane(model, sample.u, sample.v);
+  const double red = sample.color.r - fitted.r;
+  const double green = sample.color.g - fitted.g;
+  const double blue = sample.color.b - fitted.b;
   return std::sqrt(red * red + green * green + blue * blue);
 }
 
@@ -144,9 +144,9 @@ void reweight(const std::vector<Sample>& samples, const SkyModel& model,
 
 }  // namespace
 
-V SkyModel::at(double x, double y) const {
-  const V fitted = plane(*this, (x - originX) / radius, (y - originY) / radius);
-  return {std::max(0.0, fitted.x), std::max(0.0, fitted.y), std::max(0.0, fitted.z)};
+Rgb SkyModel::at(double x, double y) const {
+  const Rgb fitted = plane(*this, (x - originX) / radius, (y - originY) / radius);
+  return {std::max(0.0, fitted.r), std::max(0.0, fitted.g), std::max(0.0, fitted.b)};
 }
 
 SkyModel fitSky(double discX, double discY, double discRadius, const SourceSampler& sampler) {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "assets/v.h"
+#include "foundation/colour.h"
 #include "render/pixel.h"
 
 namespace tavrin {
@@ -13,15 +13,15 @@ class Renderer;
 // disc radii from the origin: u = (x - originX) / radius to the right, v likewise upward.
 struct SkyModel {
   bool valid = false;
-  V base;    // colour at the origin
-  V slopeU;  // per unit of u
-  V slopeV;  // per unit of v
+  Rgb base;    // colour at the origin
+  Rgb slopeU;  // per unit of u
+  Rgb slopeV;  // per unit of v
   double originX = 0;  // canonical coordinates
   double originY = 0;
   double radius = 1;
 
   // The model's colour at canonical (x, y), each channel clamped at 0.
-  V at(double x, double y) const;
+  Rgb at(double x, double y) const;
 };
 
 // Source pixel (premultiplied linear RGBA, zero outside the image) at canonical (x, y).

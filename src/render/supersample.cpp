@@ -7,7 +7,6 @@
 
 #include "foundation/bounded_parallel.h"
 #include "render/choices.h"
-#include "render/pixel_sum.h"
 #include "render/rasterise.h"
 #include "render/render_bounds.h"
 
@@ -47,8 +46,8 @@ struct SampledRect {
   }
 
   // The generated sky depends on y alone, so it is evaluated once per sub-row.
-  std::array<V, maxSamplesPerAxis> skyOfSubRows(std::int32_t row) const {
-    std::array<V, maxSamplesPerAxis> sky{};
+  std::array<Rgb, maxSamplesPerAxis> skyOfSubRows(std::int32_t row) const {
+    std::array<Rgb, maxSamplesPerAxis> sky{};
     for (int j = 0; j < lattice.n; ++j) {
       sky[static_cast<std::size_t>(j)] = renderer.background(x0 * lattice.sx, canonicalY(row, j));
     }
@@ -93,8 +92,8 @@ struct SampledRect {
 
   void sampleRow(std::int32_t row, Pixel* line) const {
     const bool generatedSky = renderer.settings.output == choice::generatedSky;
-    const std::array<V, maxSamplesPerAxis> sky =
-        generatedSky ? skyOfSubRows(row) : std::array<V, maxSamplesPerAxis>{};
+    const std::array<Rgb, maxSamplesPerAxis> sky =
+        generatedSky ? skyOfSubRows(row) : std::array<Rgb, maxSamplesPerAxis>{};
     const auto skyOf = [&](int j) {
       return generatedSky ? &sky[static_cast<std::size_t>(j)] : nullptr;
     };

@@ -42,4 +42,10 @@ class RowSampler {
 void supersample(const Renderer& renderer, std::int64_t x0, std::int64_t y0, std::int32_t width,
                  std::int32_t height, Pixel* out, const std::function<void()>& abort);
 
+// The sub-sampling stage of renderLayer alone, without the softness: supersample over the
+// render window's pixel grid, with its bounds checked. Throws std::invalid_argument
+// "Invalid render bounds".
+void renderSharp(const Renderer& renderer, std::int32_t x0, std::int32_t y0, std::int32_t width,
+                 std::int32_t height, Pixel* out, const std::function<void()>& abort);
+
 }  // namespace tavrin

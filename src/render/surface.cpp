@@ -1,17 +1,154 @@
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 
+#include "foundation/colour.h"
+#include "foundation/vector3.h"
 #include "render/choices.h"
+#include "render/eclipses.h"
 #include "render/level_of_detail.h"
-#include "render/relief.h"
+#include "render/maths.h"
 #include "render/renderer.h"
-#include "render/selenographic.h"
-#include "render/smoothstep.h"
-#include "render/surface_colour.h"
-#include "render/umbra.h"
-#include "render/vector_math.h"
 
+// The light of the Moon's surface toward the viewer: the map's frame at a point of the disc,
+// the graded albedo there, the relief's shading normal, sunlight and earthlight.
 namespace tavrin {
 namespace {
+
+// The map's frame.
+
+// A point in the map's frame, after the surface roll, latitude and longitude.
+struct Selenographic {
+  Vector3 point;     // (X, Y, Z), unit
+  double longitude;  // λ, radians; positive right of the disc centre at zero angles
+  double latitude;   // β, radians; positive north
+};
+
+// (a, b) turned in its plane by the angle of cosine c and sine s.
+struct Turned {
+  double a;
+  double b;
+};
+Turned turned(double a, double b, double c, double s) { return {a * c - b * s, a * s + b * c}; }
+
+// Moon space to the map's frame: roll, then latitude, then longitude.
+Selenographic selenographic(const Renderer& r, Vector3 p) {
+  const auto [x1, y1] = turned(p.x, p.y, r.rollCos, r.rollSin);
+  const auto [y2, z2] = turned(y1, p.z, r.latitudeCos, r.latitudeSin);
+  const auto [z3, x3] = turned(z2, x1, r.longitudeCos, r.longitudeSin);
+  const Vector3 point{x3, y2, z3};
+  return {point, std::atan2(point.x, point.z), std::asin(std::clamp(point.y, -1.0, 1.0))};
+}
+
+// The map's frame back to Moon space: the inverse turns in reverse order.
+Vector3 moonSpace(const Renderer& r, Vector3 n) {
+  const auto [z2, x1] = turned(n.z, n.x, r.longitudeCos, -r.longitudeSin);
+  const auto [y1, z] = turned(n.y, z2, r.latitudeCos, -r.latitudeSin);
+  const auto [x, y] = turned(x1, y1, r.rollCos, -r.rollSin);
+  return {x, y, z};
+}
+
+// Equirectangular map coordinates: u across longitude (0.5 at λ = 0), v down from the north pole.
+double mapU(const Selenographic& s) { return s.longitude / (2.0 * pi) + 0.5; }
+double mapV(const Selenographic& s) { return 0.5 - s.latitude / pi; }
+
+// Surface colour.
+
+constexpr double midGrey = 0.18;         // pivot of the contrast control
+constexpr double darkestTone = 0.00001;  // keeps the contrast power finite
+constexpr double detailOffset = 0.001;   // map units between a sample and its neighbours
+
+// Saturation around the luminance, then log-contrast around mid-grey, for one channel.
+double graded(double luma, double channel, const Settings& s) {
+  const double m = luma * (1.0 - s.saturation) + s.saturation * channel;
+  return midGrey * std::pow(std::max(m, darkestTone) / midGrey, s.contrast);
+}
+
+// Sum of the four raw albedo neighbours of (u, v).
+Rgb neighbourSum(const Map& albedo, double u, double v, double lod) {
+  return albedo.sample(u + detailOffset, v, lod) + albedo.sample(u - detailOffset, v, lod) +
+         albedo.sample(u, v + detailOffset, lod) + albedo.sample(u, v - detailOffset, lod);
+}
+
+// Detail below 1 softens toward the neighbours' mean, above 1 sharpens away from it.
+double detailed(double channel, double neighbourMean, double k) {
+  return channel + k * (channel - neighbourMean);
+}
+
+// The surface colour K at map position (u, v) and level lod: the albedo with the
+// saturation, contrast and detail controls applied, never negative.
+Rgb surfaceColour(const Settings& s, const Map& albedo, double u, double v, double lod) {
+  const Rgb a = albedo.sample(u, v, lod);
+  const double luma = luminance(a);
+  Rgb c{graded(luma, a.r, s), graded(luma, a.g, s), graded(luma, a.b, s)};
+  if (s.detail != 1) {
+    const Rgb n = neighbourSum(albedo, u, v, lod);
+    const double k = (s.detail - 1.0) * 0.65;
+    c = {detailed(c.r, n.r / 4.0, k), detailed(c.g, n.g / 4.0, k), detailed(c.b, n.b / 4.0, k)};
+  }
+  return {std::max(c.r, 0.0), std::max(c.g, 0.0), std::max(c.b, 0.0)};
+}
+
+// Relief.
+
+constexpr double moonRadiusKm = 1737.4;
+constexpr double albedoHeightScale = 6.0;  // pseudo-kilometres per unit of luminance
+
+// Height at map position (u, v), base level, in kilometres.
+double height(const Assets& maps, double u, double v) {
+  if (maps.hasElevation) return maps.elevation.sample(u, v, 0.0).r;
+  return albedoHeightScale * luminance(maps.albedo.sample(u, v, 0.0));
+}
+
+const Map& heightMap(const Assets& maps) {
+  return maps.hasElevation ? maps.elevation : maps.albedo;
+}
+
+// Dimensionless slopes (km per km) along increasing longitude and increasing latitude.
+struct Slope {
+  double east;
+  double north;
+};
+
+Slope slope(const Assets& maps, const Selenographic& at) {
+  const Map& heights = heightMap(maps);
+  const double du = 1.0 / heights.width;
+  const double dv = 1.0 / heights.height;
+  const double u = mapU(at);
+  const double v = mapV(at);
+  const double east =
+      (height(maps, u + du, v) - height(maps, u - du, v)) /
+      (2.0 * du * (2.0 * pi) * moonRadiusKm * std::max(std::cos(at.latitude), 0.08));
+  const double north =
+      (height(maps, u, v - dv) - height(maps, u, v + dv)) / (2.0 * dv * pi * moonRadiusKm);
+  return {east, north};
+}
+
+// Unit tangent toward increasing longitude, in the map's frame.
+Vector3 eastTangent(const Selenographic& at) {
+  return {std::cos(at.longitude), 0.0, -std::sin(at.longitude)};
+}
+
+// Unit tangent toward increasing latitude, in the map's frame.
+Vector3 northTangent(const Selenographic& at) {
+  const double lambda = at.longitude;
+  const double beta = at.latitude;
+  return {-std::sin(beta) * std::sin(lambda), std::cos(beta), -std::sin(beta) * std::cos(lambda)};
+}
+
+Vector3 normalised(Vector3 n) { return (1.0 / std::sqrt(std::max(dot(n, n), 1e-20))) * n; }
+
+// The shading normal at a surface point, in Moon space, bent by the height map's slopes
+// scaled by the relief control. Heights come from the elevation map in kilometres, or
+// without one from albedoHeightScale × the albedo luminance.
+Vector3 reliefNormal(const Renderer& r, const Selenographic& at) {
+  const Slope s = slope(*r.assets, at);
+  const Vector3 bent =
+      at.point - r.settings.relief * (s.east * eastTangent(at) + s.north * northTangent(at));
+  return moonSpace(r, normalised(bent));
+}
+
+// Lighting.
 
 // Softening of the day–night boundary on the smooth sphere, from the cosine between the
 // geometric point and the Sun: 0 at −0.004 and below, 0.5 on the line, 1 from 0.004.
@@ -19,7 +156,7 @@ double terminator(double sunCosine) { return smoothstep((sunCosine + 0.004) / 0.
 
 // Sunlight toward the viewer per unit albedo: 12 % Lambert plus 88 % Lommel–Seeliger, with
 // the soft terminator and the opposition surge. The viewer looks along −z.
-double directLight(const Renderer& r, V normal, V p) {
+double directLight(const Renderer& r, Vector3 normal, Vector3 p) {
   const double incidence = std::max(dot(normal, r.sunDirection), 0.0);
   const double emission = std::max(normal.z, 0.0);
   return (0.12 * incidence + 0.88 * 2.0 * incidence / std::max(incidence + emission, 0.015)) *
@@ -27,22 +164,23 @@ double directLight(const Renderer& r, V normal, V p) {
 }
 
 // Earthlight over the whole disc, independent of the Sun and of relief.
-double earthshine(const Renderer& r, V p) { return (0.6 * p.z + 0.4) * r.earthshineLevel; }
+double earthshine(const Renderer& r, Vector3 p) { return (0.6 * p.z + 0.4) * r.earthshineLevel; }
 
 // Atmospheric extinction, warmth, tint and exposure of this frame.
-V frameGrade(const Renderer& r, V colour) {
+Rgb frameGrade(const Renderer& r, Rgb colour) {
   return r.exposure * product(product(product(colour, r.extinction), r.warmthGain), r.tintGain);
 }
 
 }  // namespace
 
-V Renderer::surface(V p, double footprint) const {
+Rgb Renderer::surface(Vector3 p, double footprint) const {
+  assert(isUnit(p) && p.z >= 0);
   const Selenographic at = selenographic(*this, p);
   const double lod = levelOfDetail(assets->albedo.width, footprint, p.z, discRadius);
-  const V colour = surfaceColour(settings, assets->albedo, mapU(at), mapV(at), lod);
-  const V normal = settings.relief > 0 ? reliefNormal(*this, at) : p;
-  const V lit = (earthshine(*this, p) + directLight(*this, normal, p)) * colour;
-  const V shaded =
+  const Rgb colour = surfaceColour(settings, assets->albedo, mapU(at), mapV(at), lod);
+  const Vector3 normal = settings.relief > 0 ? reliefNormal(*this, at) : p;
+  const Rgb lit = (earthshine(*this, p) + directLight(*this, normal, p)) * colour;
+  const Rgb shaded =
       settings.event == choice::lunarEclipse ? umbralShade(settings, p, lit, colour) : lit;
   return frameGrade(*this, shaded);
 }

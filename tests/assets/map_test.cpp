@@ -31,7 +31,7 @@ Map gridMap(std::int32_t width, std::int32_t height) {
   return map;
 }
 
-V texel(const Map& map, std::int32_t x, std::int32_t y) {
+Rgb texel(const Map& map, std::int32_t x, std::int32_t y) {
   const Texel& t = map.texels[static_cast<std::size_t>(y * map.width + x)];
   return {t.r, t.g, t.b};
 }
@@ -40,14 +40,14 @@ V texel(const Map& map, std::int32_t x, std::int32_t y) {
 double centreU(const Map& map, double x) { return (x + 0.5) / map.width; }
 double centreV(const Map& map, double y) { return (y + 0.5) / map.height; }
 
-void expectNear(const V& actual, const V& expected, double tol = kTol) {
-  EXPECT_TRUE(near(actual.x, expected.x, tol));
-  EXPECT_TRUE(near(actual.y, expected.y, tol));
-  EXPECT_TRUE(near(actual.z, expected.z, tol));
+void expectNear(const Rgb& actual, const Rgb& expected, double tol = kTol) {
+  EXPECT_TRUE(near(actual.r, expected.r, tol));
+  EXPECT_TRUE(near(actual.g, expected.g, tol));
+  EXPECT_TRUE(near(actual.b, expected.b, tol));
 }
 
-V mix(const V& a, const V& b, double f) {
-  return {(1 - f) * a.x + f * b.x, (1 - f) * a.y + f * b.y, (1 - f) * a.z + f * b.z};
+Rgb mix(const Rgb& a, const Rgb& b, double f) {
+  return {(1 - f) * a.r + f * b.r, (1 - f) * a.g + f * b.g, (1 - f) * a.b + f * b.b};
 }
 
 TEST(MapSample, TexelCentresReturnTheTexel) {
@@ -62,9 +62,9 @@ TEST(MapSample, TexelCentresReturnTheTexel) {
 TEST(MapSample, BlendsFourTexelsBilinearly) {
   const Map map = gridMap(4, 3);
   // A quarter of the way from column 1 to 2, three quarters from row 0 to 1.
-  const V sample = map.sample(centreU(map, 1.25), centreV(map, 0.75), 0);
-  const V top = mix(texel(map, 1, 0), texel(map, 2, 0), 0.25);
-  const V bottom = mix(texel(map, 1, 1), texel(map, 2, 1), 0.25);
+  const Rgb sample = map.sample(centreU(map, 1.25), centreV(map, 0.75), 0);
+  const Rgb top = mix(texel(map, 1, 0), texel(map, 2, 0), 0.25);
+  const Rgb bottom = mix(texel(map, 1, 1), texel(map, 2, 1), 0.25);
   expectNear(sample, mix(top, bottom, 0.75));
 }
 
@@ -90,8 +90,8 @@ TEST(MapSample, NonFiniteCoordinatesStayInsideTheMap) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   for (const auto& [u, v] : {std::pair{nan, 0.5}, {0.5, nan}, {inf, 0.5}, {0.5, -inf}}) {
-    const V sample = map.sample(u, v, 0);
-    EXPECT_TRUE(std::isfinite(sample.x) && std::isfinite(sample.y) && std::isfinite(sample.z))
+    const Rgb sample = map.sample(u, v, 0);
+    EXPECT_TRUE(std::isfinite(sample.r) && std::isfinite(sample.g) && std::isfinite(sample.b))
         << "u " << u << ", v " << v;
   }
 }
@@ -100,7 +100,7 @@ TEST(MapSample, EmptyMapSamplesZero) {
   Map map;
   map.buildMips();
   EXPECT_TRUE(map.mips.empty());
-  for (const double lod : {0.0, 1.5}) EXPECT_EQ(map.sample(0.3, 0.6, lod), (V{0, 0, 0}));
+  for (const double lod : {0.0, 1.5}) EXPECT_EQ(map.sample(0.3, 0.6, lod), (Rgb{0, 0, 0}));
 }
 
 TEST(MapSample, BlendsLevelsByOctaves) {
@@ -109,9 +109,9 @@ TEST(MapSample, BlendsLevelsByOctaves) {
   ASSERT_EQ(map.mips.size(), 3u);
   const double u = 0.3;
   const double v = 0.6;
-  const V base = map.sample(u, v, 0);
-  const V level1 = map.mips[0].sample(u, v, 0);
-  const V level2 = map.mips[1].sample(u, v, 0);
+  const Rgb base = map.sample(u, v, 0);
+  const Rgb level1 = map.mips[0].sample(u, v, 0);
+  const Rgb level2 = map.mips[1].sample(u, v, 0);
   const double nan = std::numeric_limits<double>::quiet_NaN();
 
   for (const double lod : {-1.0, nan}) expectNear(map.sample(u, v, lod), base);
@@ -124,7 +124,7 @@ TEST(MapSample, BeyondTheCoarsestLevelReturnsTheMean) {
   Map map = gridMap(8, 4);
   map.buildMips();
   // Mean of 10·y + x, x and y over the 8×4 grid.
-  const V mean{10 * 1.5 + 3.5, 3.5, 1.5};
+  const Rgb mean{10 * 1.5 + 3.5, 3.5, 1.5};
   for (const double lod : {3.0, 3.7, 40.0, std::numeric_limits<double>::infinity()}) {
     expectNear(map.sample(0.1, 0.9, lod), mean);
   }

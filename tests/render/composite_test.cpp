@@ -26,7 +26,7 @@ void expectNear(const Pixel& actual, const Pixel& expected) {
 // Half-covered Moon edge over an opaque plate.
 const Pixel kLayer{0.4f, 0.3f, 0.2f, 0.5f};
 const Pixel kPlate{0.1f, 0.2f, 0.3f, 1.0f};
-const V kSky{0.05, 0.06, 0.07};
+const Rgb kSky{0.05, 0.06, 0.07};
 
 TEST(Over, LaysPremultipliedColourOverTheBackground) {
   expectNear(over(kLayer, kPlate), {0.45f, 0.4f, 0.35f, 1.0f});
@@ -110,14 +110,14 @@ TEST(CompositeScene, EmptyLayerLeavesTheSource) {
 TEST(CompositeScene, NarrowsAfterAttenuationAndAfterFilling) {
   const Pixel layer{0x1.8012eap-1f, 0, 0, 0x1.3f80dcp-1f};
   const Pixel source{0x1.fa4cp-1f, 0, 0, 1};
-  const V sky{0.37, 0, 0};
+  const Rgb sky{0.37, 0, 0};
   const double holdout = 0.3;
   const double keep = 1 - holdout;
   const float attenuated = static_cast<float>(layer.r * keep);
   const float alpha = static_cast<float>(layer.a * keep);
-  const float withSky = static_cast<float>(attenuated + alpha * sky.x);
+  const float withSky = static_cast<float>(attenuated + alpha * sky.r);
   const float expected = static_cast<float>(withSky + source.r * (1.0 - alpha));
-  const double inDouble = layer.r * keep + layer.a * keep * sky.x +
+  const double inDouble = layer.r * keep + layer.a * keep * sky.r +
                           source.r * (1.0 - layer.a * keep);
   ASSERT_NE(static_cast<float>(inDouble), expected);
   EXPECT_EQ(compositeScene(layer, source, sky, 1, holdout).r, expected);
@@ -133,7 +133,7 @@ TEST(CompositeScene, SumsBeyondFloatSaturateWithTheirSign) {
     const char* what;
     Pixel layer;
     Pixel source;
-    V sky;
+    Rgb sky;
     int mode;
     Pixel expected;
   };

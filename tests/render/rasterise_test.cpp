@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/loop_test_support.h"
+#include "render/supersample.h"
 #include "scene.h"
 #include "support/near.h"
 
@@ -161,13 +162,13 @@ TEST(Rasterise, TheBlurStartsAtEightHundredthsOfAPixel) {
     const auto cancel = [] { throw Marker{0}; };
     if (c.blurred) {
       // Only the padded rectangle of a blur exceeds 2^28 pixels.
-      EXPECT_THROW(render(renderer, 0, 0, 16384, 16384, &one, cancel), std::invalid_argument)
+      EXPECT_THROW(renderLayer(renderer, 0, 0, 16384, 16384, &one, cancel), std::invalid_argument)
           << c.softness;
     } else {
-      EXPECT_EQ(rasterised(render, renderer, limbOfHdMoon),
+      EXPECT_EQ(rasterised(renderLayer, renderer, limbOfHdMoon),
                 rasterised(renderSharp, renderer, limbOfHdMoon))
           << c.softness;
-      EXPECT_THROW(render(renderer, 0, 0, 16384, 16384, &one, cancel), Marker) << c.softness;
+      EXPECT_THROW(renderLayer(renderer, 0, 0, 16384, 16384, &one, cancel), Marker) << c.softness;
     }
   }
 }
@@ -204,7 +205,7 @@ TEST(Rasterise, TheBlurIsTheGaussianOfThePaddedSharpRender) {
     const Rect padded{c.rect.x0 - c.radiusX, c.rect.y0 - c.radiusY, c.rect.width + 2 * c.radiusX,
                       c.rect.height + 2 * c.radiusY};
     const std::vector<Pixel> sharp = rasterised(renderSharp, renderer, padded);
-    const std::vector<Pixel> out = rasterised(render, renderer, c.rect);
+    const std::vector<Pixel> out = rasterised(renderLayer, renderer, c.rect);
     const double norm = weightSum(c.radiusX, c.sigmaX) * weightSum(c.radiusY, c.sigmaY);
     double largestChange = 0;
     for (std::int32_t row = 0; row < c.rect.height; ++row) {
@@ -263,7 +264,7 @@ TEST(Rasterise, RejectsBadBoundsBeforeAnyWork) {
     };
     Pixel* const out = c.hasOutput ? &one : nullptr;
     try {
-      render(renderer, 0, 0, c.width, c.height, out, cancel);
+      renderLayer(renderer, 0, 0, c.width, c.height, out, cancel);
       ADD_FAILURE() << c.name << ": returned";
     } catch (const std::invalid_argument& error) {
       EXPECT_STREQ(error.what(), c.message == nullptr ? "(none)" : c.message) << c.name;
@@ -278,7 +279,7 @@ TEST(Rasterise, AnEmptyRectangleNeedsNoOutput) {
   for (const double softness : {0.0, 0.55}) {
     const Renderer renderer(hdMoon(softness), hdFrame(), greyMoon());
     for (const Rect rect : {Rect{0, 0, 0, 4}, Rect{0, 0, 4, 0}}) {
-      EXPECT_NO_THROW(render(renderer, rect.x0, rect.y0, rect.width, rect.height, nullptr, {}))
+      EXPECT_NO_THROW(renderLayer(renderer, rect.x0, rect.y0, rect.width, rect.height, nullptr, {}))
           << softness;
       EXPECT_NO_THROW(
           renderSharp(renderer, rect.x0, rect.y0, rect.width, rect.height, nullptr, {}));
@@ -293,11 +294,11 @@ TEST(Rasterise, AnAbortThatThrowsEndsTheRenderInAnyStage) {
   {
     const PoolOverride pool(0);  // one thread: the same abort checks in every run
     int checks = 0;
-    rasterised(render, renderer, limbOfHdMoon, [&] { ++checks; });
+    rasterised(renderLayer, renderer, limbOfHdMoon, [&] { ++checks; });
     ASSERT_GT(checks, 3);
     for (const int stop : {1, 2, checks / 2, checks}) {
       int n = 0;
-      EXPECT_THROW(rasterised(render, renderer, limbOfHdMoon,
+      EXPECT_THROW(rasterised(renderLayer, renderer, limbOfHdMoon,
                               [&] {
                                 if (++n == stop) throw Marker{stop};
                               }),
@@ -307,7 +308,7 @@ TEST(Rasterise, AnAbortThatThrowsEndsTheRenderInAnyStage) {
     }
   }
   int n = 0;
-  EXPECT_THROW(rasterised(render, renderer, limbOfHdMoon,
+  EXPECT_THROW(rasterised(renderLayer, renderer, limbOfHdMoon,
                           [&] {
                             if (++n == 2) throw Marker{2};
                           }),
@@ -329,7 +330,7 @@ TEST(Rasterise, TheRowsOfAWindowAreItsBandsRenderedOnTheirOwn) {
       const std::int32_t bandRows = quality == 2 ? 32 : window.height;
       std::vector<Pixel> expected;
       for (std::int32_t first = 0; first < window.height; first += bandRows) {
-        const std::vector<Pixel> band = rasterised(render, renderer,
+        const std::vector<Pixel> band = rasterised(renderLayer, renderer,
                                                    {window.x0, window.y0 + first, window.width,
                                                     std::min(bandRows, window.height - first)});
         expected.insert(expected.end(), band.begin(), band.end());

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "render/composite.h"
-#include "render/pixel_sum.h"
+#include "render/pixel.h"
 #include "render/rasterise.h"
+#include "render/supersample.h"
 #include "scene.h"
 
 // The renderer shades the disc and its glow only within their reach and takes every other

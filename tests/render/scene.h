@@ -82,10 +82,16 @@ inline Renderer rendererOf(const Settings& s, std::shared_ptr<const Assets> maps
   return Renderer(s, f, std::move(maps));
 }
 
-inline void expectNear(V actual, V expected, double tol) {
-  EXPECT_TRUE(near(actual.x, expected.x, tol)) << "red";
-  EXPECT_TRUE(near(actual.y, expected.y, tol)) << "green";
-  EXPECT_TRUE(near(actual.z, expected.z, tol)) << "blue";
+inline void expectNear(Rgb actual, Rgb expected, double tol) {
+  EXPECT_TRUE(near(actual.r, expected.r, tol)) << "red";
+  EXPECT_TRUE(near(actual.g, expected.g, tol)) << "green";
+  EXPECT_TRUE(near(actual.b, expected.b, tol)) << "blue";
+}
+
+inline void expectNear(Vector3 actual, Vector3 expected, double tol) {
+  EXPECT_TRUE(near(actual.x, expected.x, tol)) << "x";
+  EXPECT_TRUE(near(actual.y, expected.y, tol)) << "y";
+  EXPECT_TRUE(near(actual.z, expected.z, tol)) << "z";
 }
 
 }  // namespace tavrin::test

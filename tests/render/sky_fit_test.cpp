@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/vector3.h"
 #include "support/near.h"
 
 namespace tavrin {
@@ -19,17 +20,17 @@ using test::near;
 constexpr double kDiscX = 500;
 constexpr double kDiscY = 300;
 constexpr double kDiscRadius = 40;
-const V kSky{0.1, 0.2, 0.3};
+const Rgb kSky{0.1, 0.2, 0.3};
 
-Pixel opaque(const V& color) {
-  return {static_cast<float>(color.x), static_cast<float>(color.y), static_cast<float>(color.z),
+Pixel opaque(const Rgb& color) {
+  return {static_cast<float>(color.r), static_cast<float>(color.g), static_cast<float>(color.b),
           1};
 }
 
-void expectNear(const V& actual, const V& expected, double tol) {
-  EXPECT_TRUE(near(actual.x, expected.x, tol));
-  EXPECT_TRUE(near(actual.y, expected.y, tol));
-  EXPECT_TRUE(near(actual.z, expected.z, tol));
+void expectNear(const Rgb& actual, const Rgb& expected, double tol) {
+  EXPECT_TRUE(near(actual.r, expected.r, tol));
+  EXPECT_TRUE(near(actual.g, expected.g, tol));
+  EXPECT_TRUE(near(actual.b, expected.b, tol));
 }
 
 SkyModel fit(const SourceSampler& sampler) { return fitSky(kDiscX, kDiscY, kDiscRadius, sampler); }
@@ -37,8 +38,8 @@ SkyModel fit(const SourceSampler& sampler) { return fitSky(kDiscX, kDiscY, kDisc
 TEST(FitSky, UniformPlateGivesItsUnpremultipliedColour) {
   // 0.1f / 0.95f differs from its double quotient in the 9th digit.
   const Pixel plate{0.1f * 0.95f, 0.2f * 0.95f, 0.3f * 0.95f, 0.95f};
-  const V expected{plate.r / plate.a, plate.g / plate.a, plate.b / plate.a};
-  std::vector<V> calls;  // (radius in disc radii, angle, 0)
+  const Rgb expected{plate.r / plate.a, plate.g / plate.a, plate.b / plate.a};
+  std::vector<Vector3> calls;  // (radius in disc radii, angle, 0)
   const SkyModel model = fit([&](double x, double y) {
     calls.push_back({std::hypot(x - kDiscX, y - kDiscY) / kDiscRadius,
                      std::atan2(y - kDiscY, x - kDiscX), 0});
@@ -91,7 +92,7 @@ TEST(FitSky, BrightStarIsDownWeighted) {
   const double starX = kDiscX + 1.35 * kDiscRadius;
   const SkyModel model = fit([&](double x, double y) {
     const bool star = std::hypot(x - starX, y - kDiscY) < 1;
-    return opaque(star ? V{50, 50, 50} : kSky);
+    return opaque(star ? Rgb{50, 50, 50} : kSky);
   });
   ASSERT_TRUE(model.valid);
   expectNear(model.base, kSky, 1e-5);
@@ -159,7 +160,7 @@ TEST(SkyModel, DefaultIsAnUnfittedUnitModel) {
   const SkyModel model;
   EXPECT_FALSE(model.valid);
   EXPECT_EQ(model.radius, 1);
-  EXPECT_EQ(model.at(3, 4), V{});
+  EXPECT_EQ(model.at(3, 4), Rgb{});
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ constexpr double pi = std::numbers::pi;
 constexpr double fine = 1e-6;  // a footprint far below one texel: level 0
 constexpr double moonRadiusKm = 1737.4;
 
-double luminanceOf(V c) { return 0.2126 * c.x + 0.7152 * c.y + 0.0722 * c.z; }
+double luminanceOf(Rgb c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
 
-V onSphere(double x, double y) { return {x, y, std::sqrt(1 - x * x - y * y)}; }
+Vector3 onSphere(double x, double y) { return {x, y, std::sqrt(1 - x * x - y * y)}; }
 
 // New Moon lights the visible hemisphere by earthshine alone, (0.6·z + 0.4)·earthshine,
 // so the surface colour K can be read back exactly.
@@ -41,7 +41,7 @@ Settings earthshineOnly() {
 
 TEST(Surface, MapCoordinatesOfTheOrientedSphere) {
   struct Case {
-    V p;
+    Vector3 p;
     double longitude, latitude, roll;
     double u, v;
   };
@@ -62,10 +62,10 @@ TEST(Surface, MapCoordinatesOfTheOrientedSphere) {
     s.latitude = c.latitude;
     s.surfaceRoll = c.roll;
     const double light = (0.6 * c.p.z + 0.4) * 0.2;
-    const V k = rendererOf(s, assetsOf(coordinateMap())).surface(c.p, fine);
-    EXPECT_TRUE(near(k.x / light, c.u, 1e-9))
+    const Rgb k = rendererOf(s, assetsOf(coordinateMap())).surface(c.p, fine);
+    EXPECT_TRUE(near(k.r / light, c.u, 1e-9))
         << c.p.x << " " << c.p.y << " " << c.longitude << c.latitude << c.roll;
-    EXPECT_TRUE(near(k.y / light, c.v, 1e-9))
+    EXPECT_TRUE(near(k.g / light, c.v, 1e-9))
         << c.p.x << " " << c.p.y << " " << c.longitude << c.latitude << c.roll;
   }
 }
@@ -92,7 +92,7 @@ TEST(Surface, WideFootprintsSampleCoarserLevels) {
   });
   spot.buildMips();
   const Renderer r = rendererOf(neutralSettings(), assetsOf(std::move(spot)));
-  const V centre{0, 0, 1};
+  const Vector3 centre{0, 0, 1};
   expectNear(r.surface(centre, fine), {1, 1, 1}, 1e-12);
   expectNear(r.surface(centre, std::numeric_limits<double>::quiet_NaN()), {1, 1, 1}, 1e-12);
   expectNear(r.surface(centre, 1e6), {0.125, 0.125, 0.125}, 1e-6);
@@ -106,7 +106,7 @@ TEST(Surface, SaturationAndContrast) {
   };
   struct Case {
     double saturation, contrast;
-    V expected;
+    Rgb expected;
   };
   const std::vector<Case> cases{
       {0, 1, {y, y, y}},  // grey: the luminance in every channel
@@ -134,16 +134,16 @@ TEST(Surface, DetailMovesAwayFromTheRawNeighbourMeanAndClampsAtZero) {
   // On a uniform map the neighbours' mean is the raw albedo A, while grey saturation makes
   // the graded colour the luminance Y: K = Y + k·(Y − A), k = (detail − 1)·0.65.
   const Texel albedo{0.875f, 0.0625f, 0.0625f};
-  const V a{0.875, 0.0625, 0.0625};
+  const Rgb a{0.875, 0.0625, 0.0625};
   const double y = luminanceOf(a);
   struct Case {
     double detail;
-    V expected;
+    Rgb expected;
   };
   const std::vector<Case> cases{
-      {0, {y - 0.65 * (y - a.x), y - 0.65 * (y - a.y), y - 0.65 * (y - a.z)}},
-      {2, {0, y + 0.65 * (y - a.y), y + 0.65 * (y - a.z)}},  // red would go negative
-      {1.5, {std::max(0.0, y + 0.325 * (y - a.x)), y + 0.325 * (y - a.y), y + 0.325 * (y - a.z)}},
+      {0, {y - 0.65 * (y - a.r), y - 0.65 * (y - a.g), y - 0.65 * (y - a.b)}},
+      {2, {0, y + 0.65 * (y - a.g), y + 0.65 * (y - a.b)}},  // red would go negative
+      {1.5, {std::max(0.0, y + 0.325 * (y - a.r)), y + 0.325 * (y - a.g), y + 0.325 * (y - a.b)}},
   };
   for (const Case& c : cases) {
     Settings s = neutralSettings();
@@ -163,10 +163,10 @@ TEST(Surface, FullMoonCentreIsTheGradedAlbedo) {
   s.tint = -0.4;
   s.brightness = 1;
   const Renderer r = rendererOf(s, assetsOf(uniformMap({0.5f, 0.25f, 0.125f})));
-  const V g{r.extinction.x * r.warmthGain.x * r.tintGain.x,
-            r.extinction.y * r.warmthGain.y * r.tintGain.y,
-            r.extinction.z * r.warmthGain.z * r.tintGain.z};
-  expectNear(r.surface({0, 0, 1}, fine), {0.5 * g.x * 2, 0.25 * g.y * 2, 0.125 * g.z * 2}, 1e-12);
+  const Rgb g{r.extinction.r * r.warmthGain.r * r.tintGain.r,
+              r.extinction.g * r.warmthGain.g * r.tintGain.g,
+              r.extinction.b * r.warmthGain.b * r.tintGain.b};
+  expectNear(r.surface({0, 0, 1}, fine), {0.5 * g.r * 2, 0.25 * g.g * 2, 0.125 * g.b * 2}, 1e-12);
 }
 
 // Heights in kilometres falling toward +longitude: 170.5 km per texel of a 64-wide map.
@@ -196,10 +196,10 @@ TEST(Surface, SoftTerminatorOnTheSmoothSphere) {
   const std::vector<Case> cases{
       {0.004, 1}, {0.002, 0.84375}, {0.0, 0.5}, {-0.002, 0.15625}, {-0.004, 0}};
   for (const Case& c : cases) {
-    const V p = onSphere(c.sunCosine, 0);
+    const Vector3 p = onSphere(c.sunCosine, 0);
     const double light = (0.6 * p.z + 0.4) * earthshine +
                          quarterLight(std::max(c.sunCosine, 0.0), p.z, c.terminator);
-    EXPECT_TRUE(near(flat.surface(p, fine).x, 0.5 * light, 1e-9)) << c.sunCosine;
+    EXPECT_TRUE(near(flat.surface(p, fine).r, 0.5 * light, 1e-9)) << c.sunCosine;
   }
 
   // A slope facing the Sun lights the terminator line itself at half strength, but nothing
@@ -208,10 +208,10 @@ TEST(Surface, SoftTerminatorOnTheSmoothSphere) {
   s.earthshine = 0;
   const Renderer tilted = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f}), eastwardSlope()));
   const double norm = std::sqrt(1 + eastSlope * eastSlope);  // normal (−slope, 0, 1)/norm
-  EXPECT_TRUE(near(tilted.surface({0, 0, 1}, fine).x,
+  EXPECT_TRUE(near(tilted.surface({0, 0, 1}, fine).r,
                    0.5 * quarterLight(-eastSlope / norm, 1 / norm, 0.5), 1e-9));
-  EXPECT_EQ(tilted.surface(onSphere(-0.004, 0), fine).x, 0);
-  EXPECT_GT(tilted.surface(onSphere(-0.003, 0), fine).x, 0);
+  EXPECT_EQ(tilted.surface(onSphere(-0.004, 0), fine).r, 0);
+  EXPECT_GT(tilted.surface(onSphere(-0.003, 0), fine).r, 0);
 }
 
 TEST(Surface, ReliefBendsTheNormalOnlyWhereHeightsChange) {
@@ -229,7 +229,8 @@ TEST(Surface, ReliefBendsTheNormalOnlyWhereHeightsChange) {
   s.relief = 0;
   const Renderer noRelief =
       rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f}), eastwardSlope()));
-  for (const V p : {onSphere(0, 0), onSphere(0.5, 0.3), onSphere(-0.2, -0.7), onSphere(0.9, 0.1)}) {
+  for (const Vector3 p :
+       {onSphere(0, 0), onSphere(0.5, 0.3), onSphere(-0.2, -0.7), onSphere(0.9, 0.1)}) {
     expectNear(flatHeights.surface(p, fine), smooth.surface(p, fine), 1e-12);
     expectNear(noRelief.surface(p, fine), smooth.surface(p, fine), 1e-12);
   }
@@ -253,15 +254,15 @@ TEST(Surface, WithoutElevationHeightsAreSixTimesAlbedoLuminance) {
   const Renderer fromHeights = rendererOf(s, assetsOf(mapOf(64, 32, grey), mapOf(64, 32, height)));
   s.relief = 0;
   const Renderer smooth = rendererOf(s, assetsOf(mapOf(64, 32, grey)));
-  for (const V p : {onSphere(0.3, 0.2), onSphere(0.6, -0.4)}) {
+  for (const Vector3 p : {onSphere(0.3, 0.2), onSphere(0.6, -0.4)}) {
     expectNear(fromAlbedo.surface(p, fine), fromHeights.surface(p, fine), 1e-6);
-    EXPECT_FALSE(near(fromAlbedo.surface(p, fine).x, smooth.surface(p, fine).x, 1e-3));
+    EXPECT_FALSE(near(fromAlbedo.surface(p, fine).r, smooth.surface(p, fine).r, 1e-3));
   }
 }
 
 TEST(Surface, LunarEclipseShadow) {
   const Texel albedo{0.5f, 0.25f, 0.125f};
-  const V k{0.5, 0.25, 0.125};
+  const Rgb k{0.5, 0.25, 0.125};
   Settings s = neutralSettings();
   s.event = 1;
   s.bloodBrightness = 0.4;
@@ -271,25 +272,25 @@ TEST(Surface, LunarEclipseShadow) {
   // On the shadow axis only the refracted light remains: 0.4 · 0.65 · K ⊙ U.
   s.bloodRedness = 1;
   expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine),
-             {0.26 * k.x, 0.26 * k.y * 0.075, 0.26 * k.z * 0.015}, 1e-12);
+             {0.26 * k.r, 0.26 * k.g * 0.075, 0.26 * k.b * 0.015}, 1e-12);
   s.bloodRedness = 0;
   expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine),
-             {0.26 * k.x * 0.65, 0.26 * k.y * 0.32, 0.26 * k.z * 0.17}, 1e-12);
+             {0.26 * k.r * 0.65, 0.26 * k.g * 0.32, 0.26 * k.b * 0.17}, 1e-12);
 
   // In the penumbra: radius 1, width 0.5, d = 0.9.
   s.bloodRedness = 0.5;
   s.shadowRadius = 1;
   s.penumbra = 0.5;
-  const V p = onSphere(0.9, 0);
+  const Vector3 p = onSphere(0.9, 0);
   const double a = (0.9 - (1 - 0.35 * 0.5)) / (1.35 * 0.5);
   const double sunlit = (3 - 2 * a) * a * a;
   const double glow = 0.4 * (1.25 - 0.6 * 0.1) * (0.7 + 0.3 * p.z);
-  const V u{0.5 * 1 + 0.5 * 0.65, 0.5 * 0.075 + 0.5 * 0.32, 0.5 * 0.015 + 0.5 * 0.17};
+  const Rgb u{0.5 * 1 + 0.5 * 0.65, 0.5 * 0.075 + 0.5 * 0.32, 0.5 * 0.015 + 0.5 * 0.17};
   const double light = 0.12 * p.z + 0.88;  // full Moon: incidence = emission = z
   expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface(p, fine),
-             {sunlit * light * k.x + (1 - sunlit) * glow * k.x * u.x,
-              sunlit * light * k.y + (1 - sunlit) * glow * k.y * u.y,
-              sunlit * light * k.z + (1 - sunlit) * glow * k.z * u.z},
+             {sunlit * light * k.r + (1 - sunlit) * glow * k.r * u.r,
+              sunlit * light * k.g + (1 - sunlit) * glow * k.g * u.g,
+              sunlit * light * k.b + (1 - sunlit) * glow * k.b * u.b},
              1e-12);
 
   // Before first contact and after last the Moon is a plain full Moon.
@@ -300,10 +301,21 @@ TEST(Surface, LunarEclipseShadow) {
     s.shadowRadius = 2.5;
     s.penumbra = 1;
     const Renderer unshaded = rendererOf(s, assetsOf(coordinateMap()));
-    for (const V q : {onSphere(0, 0), onSphere(0.95, 0.1), onSphere(-0.95, -0.2)}) {
+    for (const Vector3 q : {onSphere(0, 0), onSphere(0.95, 0.1), onSphere(-0.95, -0.2)}) {
       EXPECT_EQ(unshaded.surface(q, fine), full.surface(q, fine)) << progress;
     }
   }
+}
+
+// Debug builds stop on a shaded point off the visible unit hemisphere.
+TEST(SurfaceDeathTest, PointsOffTheVisibleHemisphereStopDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  const Renderer r = rendererOf(neutralSettings(), assetsOf(uniformMap({0.5f, 0.5f, 0.5f})));
+  EXPECT_DEATH(r.surface({0, 0, 1.01}, fine), "");
+  EXPECT_DEATH(r.surface({0, 0, -1}, fine), "");
+#endif
 }
 
 }  // namespace

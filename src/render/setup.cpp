@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
+#include "foundation/colour.h"
+#include "foundation/vector3.h"
 #include "look/validated.h"
-#include "render/angles.h"
+#include "render/atmosphere.h"
 #include "render/choices.h"
-#include "render/smoothstep.h"
+#include "render/maths.h"
 
 namespace tavrin {
 namespace setup {
@@ -83,7 +86,7 @@ double phaseAngle(const Settings& s, const Frame& f) {
   return 2.0 * pi * effectivePhase(s, animationTime(s, f));
 }
 
-V sunDirection(const Settings& s, const Frame& f) {
+Vector3 sunDirection(const Settings& s, const Frame& f) {
   const double phi = phaseAngle(s, f);
   const double psi = phaseOrientation(s);
   return {std::cos(psi) * std::sin(phi), std::sin(psi) * std::sin(phi), -std::cos(phi)};
@@ -94,7 +97,7 @@ double airMass(double altitude) {
   return 1.0 / (std::sin(radians(altitude)) + 0.50572 * std::pow(altitude + 6.07995, -1.6364));
 }
 
-V extinction(const Settings& s) {
+Rgb extinction(const Settings& s) {
   const double depth = airMass(s.altitude) * s.atmosphere;
   return {std::exp(-0.055 * depth), std::exp(-0.105 * depth), std::exp(-0.22 * depth)};
 }
@@ -120,7 +123,7 @@ double twilight(const Settings& s) {
   return std::exp(-(band * band));
 }
 
-V skyWarmthGain(const Settings& s) {
+Rgb skyWarmthGain(const Settings& s) {
   const double w = s.skyWarmth;
   return {std::exp(0.35 * w), std::exp(-0.05 * w), std::exp(-0.45 * w)};
 }
@@ -142,24 +145,24 @@ double eclipseGlowFactor(const Settings& s) {
   return 0.06 + 0.94 * smoothstep(x);
 }
 
-// Where the glow, flat within 0.75 Moon radii of its centre and falling off exponentially
-// beyond, drops below `threshold`: nowhere without a threshold, everywhere when it is never
+// Where the glow, flat within glowCore of its centre and falling off exponentially beyond,
+// drops below `threshold`: nowhere without a threshold, everywhere when it is never
 // brighter.
 double glowReach(const Settings& s, double litFraction, double eclipseGlowFactor, double exposure,
                  double threshold) {
   if (!(threshold > 0)) return std::numeric_limits<double>::infinity();
-  const double level = s.halo * 0.08 * litFraction * eclipseGlowFactor * exposure;
+  const double level = s.halo * glowStrength * litFraction * eclipseGlowFactor * exposure;
   if (!(level > threshold)) return -std::numeric_limits<double>::infinity();
-  return 0.75 + (s.haloWidth + 0.05) * std::log(level / threshold);
+  return glowCore + (s.haloWidth + glowFalloff) * std::log(level / threshold);
 }
 
-V warmthGain(const Settings& s) {
+Rgb warmthGain(const Settings& s) {
   const double w = s.warmth;
   return {std::exp(0.22 * w), std::exp(-0.025 * w), std::exp(-0.36 * w)};
 }
 
 // Positive tint adds magenta.
-V tintGain(const Settings& s) {
+Rgb tintGain(const Settings& s) {
   const double k = s.tint;
   return {std::exp(0.08 * k), std::exp(-0.16 * k), std::exp(0.08 * k)};
 }
@@ -198,6 +201,8 @@ Renderer::Renderer(Settings controls, Frame placement, std::shared_ptr<const Ass
           setup::glowReach(settings, litFraction, eclipseGlowFactor, exposure, glowThreshold)),
       skyWarmthGain(setup::skyWarmthGain(settings)),
       warmthGain(setup::warmthGain(settings)),
-      tintGain(setup::tintGain(settings)) {}
+      tintGain(setup::tintGain(settings)) {
+  assert(isUnit(sunDirection));
+}
 
 }  // namespace tavrin

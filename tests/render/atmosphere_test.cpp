@@ -1,4 +1,4 @@
-#include "render/clouds.h"
+#include "render/atmosphere.h"
 
 #include <gtest/gtest.h>
 

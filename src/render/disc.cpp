@@ -2,13 +2,16 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/colour.h"
+#include "foundation/vector3.h"
+#include "render/atmosphere.h"
 #include "render/choices.h"
-#include "render/clouds.h"
+#include "render/eclipses.h"
+#include "render/maths.h"
 #include "render/renderer.h"
-#include "render/smoothstep.h"
-#include "render/solar_eclipse.h"
-#include "render/vector_math.h"
 
+// One sample of the celestial layer: where it falls on the disc, the lit Moon or the eclipsed
+// Sun there, the glow around it, and the clouds and generated sky over and behind it.
 namespace tavrin {
 namespace {
 
@@ -34,28 +37,14 @@ double coverage(double r, double w) { return 1.0 - smoothstep((r - (1.0 - w / 2.
 
 // The point of the sphere under the sample; samples of the edge ramp outside the disc are
 // shaded at the limb.
-V spherePoint(const DiscPoint& at) {
+Vector3 spherePoint(const DiscPoint& at) {
   const double s = at.r > 1 ? 1.0 / at.r : 1.0;
   return {at.x * s, at.y * s, std::sqrt(std::max(1.0 - at.r * at.r, 0.0))};
 }
 
-// The glow's centre, shifted toward the lit side, in Moon radii from the disc centre.
-constexpr double glowShift = 0.38;
-
-// Intensity of the scattered light around the Moon: flat within 0.75 Moon radii of a centre
-// shifted toward the lit side, then an exponential fall-off, cut to 0 beyond glowReach.
-double glow(const Renderer& r, const DiscPoint& at) {
-  const double h =
-      std::hypot(at.x - glowShift * r.sunDirection.x, at.y - glowShift * r.sunDirection.y);
-  if (h > r.glowReach) return 0.0;
-  const Settings& s = r.settings;
-  return std::exp(-std::max(h - 0.75, 0.0) / (s.haloWidth + 0.05)) * s.halo * 0.08 * r.litFraction *
-         r.eclipseGlowFactor * r.exposure;
-}
-
 // Premultiplied RGBA, accumulated in double.
 struct Layer {
-  V colour;
+  Rgb colour;
   double alpha = 0;
 };
 
@@ -65,25 +54,19 @@ Layer litMoon(const Renderer& r, const DiscPoint& at, double c, double footprint
   if (c > 0) {
     layer = {c * r.surface(spherePoint(at), footprint), c};
   }
-  const double h = glow(r, at);
-  const V e = r.extinction;
-  layer.colour =
-      layer.colour + V{(1.0 - c) * 0.9 * e.x * h, (1.0 - c) * 0.94 * e.y * h, (1.0 - c) * e.z * h};
-  layer.alpha += (1.0 - c) * std::min(std::max(0.3 * h, 0.0), 0.5);
+  const double h = glow(r, at.x, at.y);
+  const Rgb e = r.extinction;
+  layer.colour = layer.colour + Rgb{(1.0 - c) * glowRed * e.r * h, (1.0 - c) * glowGreen * e.g * h,
+                                    (1.0 - c) * e.b * h};
+  layer.alpha += (1.0 - c) * std::min(std::max(glowOpacity * h, 0.0), glowOpacityLimit);
   return layer;
 }
 
 Layer widened(const Pixel& p) { return {{p.r, p.g, p.b}, p.a}; }
 
-// Colour of the lit clouds of the generated sky, before the sky grade.
-V cloudColour(double dl) {
-  return {0.55 * dl + 0.012 * (1.0 - dl), 0.58 * dl + 0.017 * (1.0 - dl),
-          0.63 * dl + 0.028 * (1.0 - dl)};
-}
-
 // Everything over the celestial layer: the clouds that veil it, the generated sky behind it
 // (hidden by the layer of a solar eclipse), then the opacity.
-Pixel finished(const Renderer& r, Layer layer, bool hidesSky, double x, double y, const V* sky) {
+Pixel finished(const Renderer& r, Layer layer, bool hidesSky, double x, double y, const Rgb* sky) {
   const Settings& s = r.settings;
   const bool cloudy = s.clouds > 0;
   const double density = cloudy ? cloudDensity(r, x, y) : 0.0;
@@ -92,21 +75,21 @@ Pixel finished(const Renderer& r, Layer layer, bool hidesSky, double x, double y
     layer = {transmittance * layer.colour, transmittance * layer.alpha};
   }
   if (s.output == choice::generatedSky) {
-    const V ks = sky != nullptr ? *sky : r.background(x, y);
-    const V behind =
+    const Rgb ks = sky != nullptr ? *sky : r.background(x, y);
+    const Rgb behind =
         cloudy ? (1.0 - density) * ks + density * r.gradeSky(cloudColour(r.daylight)) : ks;
     const double phi = hidesSky ? 1.0 - layer.alpha : 1.0;
     layer = {layer.colour + phi * behind, 1.0};
   }
 
   const double o = s.opacity;
-  return {static_cast<float>(layer.colour.x * o), static_cast<float>(layer.colour.y * o),
-          static_cast<float>(layer.colour.z * o), static_cast<float>(layer.alpha * o)};
+  return {static_cast<float>(layer.colour.r * o), static_cast<float>(layer.colour.g * o),
+          static_cast<float>(layer.colour.b * o), static_cast<float>(layer.alpha * o)};
 }
 
 }  // namespace
 
-Pixel Renderer::pixel(double x, double y, double footprint, const V* sky) const {
+Pixel Renderer::pixel(double x, double y, double footprint, const Rgb* sky) const {
   const DiscPoint at = discPoint(*this, x, y);
   const double w = std::max(footprint / discRadius, narrowestEdge);
   const double c = coverage(at.r, w);
@@ -117,7 +100,7 @@ Pixel Renderer::pixel(double x, double y, double footprint, const V* sky) const 
 }
 
 // An empty layer, veiled or not, stays empty: only the generated sky needs the clouds.
-Pixel Renderer::skyPixel(double x, double y, const V* sky) const {
+Pixel Renderer::skyPixel(double x, double y, const Rgb* sky) const {
   if (settings.output != choice::generatedSky) return {};
   return finished(*this, Layer{}, false, x, y, sky);
 }

@@ -76,7 +76,7 @@ TEST(RendererSetup, PhaseRunsWithItsSpeedInBothDirectionsAndWraps) {
 TEST(RendererSetup, SunDirectionFollowsPhaseAndOrientation) {
   struct Case {
     double phase, orientation;
-    V sun;
+    Vector3 sun;
   };
   const std::vector<Case> cases{
       {0, 0, {0, 0, -1}},      // new: behind the Moon
@@ -194,8 +194,8 @@ TEST(RendererSetup, ExtinctionFromAirMassAndHaze) {
   Settings s = neutralSettings();
   s.altitude = 90;
   s.atmosphere = 1;
-  const V overhead = rendererAt(s).extinction;
-  const double airMass = -std::log(overhead.x) / 0.055;
+  const Rgb overhead = rendererAt(s).extinction;
+  const double airMass = -std::log(overhead.r) / 0.055;
   EXPECT_TRUE(near(airMass, 0.99971199185583, 1e-10));  // Kasten–Young at the zenith
   expectNear(overhead,
              {std::exp(-0.055 * airMass), std::exp(-0.105 * airMass), std::exp(-0.22 * airMass)},
@@ -203,12 +203,12 @@ TEST(RendererSetup, ExtinctionFromAirMassAndHaze) {
 
   s.altitude = 5;
   s.atmosphere = 0;
-  EXPECT_EQ(rendererAt(s).extinction, (V{1, 1, 1}));
+  EXPECT_EQ(rendererAt(s).extinction, (Rgb{1, 1, 1}));
 
   s.atmosphere = 0.5;
-  const V low = rendererAt(s).extinction;
-  EXPECT_LT(low.z, low.y);  // blue dims first near the horizon
-  EXPECT_LT(low.y, low.x);
+  const Rgb low = rendererAt(s).extinction;
+  EXPECT_LT(low.b, low.g);  // blue dims first near the horizon
+  EXPECT_LT(low.g, low.r);
 }
 
 TEST(RendererSetup, ExposuresAndColourGains) {

@@ -39,7 +39,7 @@ At at(double r, double a = 0) {
 // Canonical position of the disc coordinates (mx, my), in Moon radii, of an unrotated disc.
 At moonPoint(double mx, double my) { return {cx + radius * mx, cy + radius * my}; }
 
-Pixel sample(const Renderer& r, At p, double footprint = fine, const V* sky = nullptr) {
+Pixel sample(const Renderer& r, At p, double footprint = fine, const Rgb* sky = nullptr) {
   return r.pixel(p.x, p.y, footprint, sky);
 }
 
@@ -58,9 +58,9 @@ TEST(Pixel, DiscCentreIsTheSurfaceAtFullCoverage) {
   s.opacity = 0.6;
   s.rotation = 30;
   const Renderer r = rendererOf(s, assetsOf(coordinateMap()));
-  const V k = r.surface({0, 0, 1}, fine);
-  const Pixel expected{static_cast<float>(k.x * 0.6), static_cast<float>(k.y * 0.6),
-                       static_cast<float>(k.z * 0.6), 0.6f};
+  const Rgb k = r.surface({0, 0, 1}, fine);
+  const Pixel expected{static_cast<float>(k.r * 0.6), static_cast<float>(k.g * 0.6),
+                       static_cast<float>(k.b * 0.6), 0.6f};
   EXPECT_EQ(sample(r, at(0)), expected);
 }
 
@@ -85,9 +85,9 @@ TEST(Pixel, CoverageIsASmoothRampOneFootprintWideOnTheLimb) {
 TEST(Pixel, EdgeSamplesOutsideTheDiscAreShadedAtTheLimb) {
   const Renderer r = rendererOf(neutralSettings(), assetsOf(coordinateMap()));
   const Pixel edge = sample(r, at(1.02), 10);
-  const V limb = r.surface({1, 0, 0}, 10);
-  EXPECT_TRUE(near(edge.r / edge.a, limb.x, 1e-6));
-  EXPECT_TRUE(near(edge.g / edge.a, limb.y, 1e-6));
+  const Rgb limb = r.surface({1, 0, 0}, 10);
+  EXPECT_TRUE(near(edge.r / edge.a, limb.r, 1e-6));
+  EXPECT_TRUE(near(edge.g / edge.a, limb.g, 1e-6));
 }
 
 TEST(Pixel, NothingFarOutsideWithoutGlowAndClouds) {
@@ -122,8 +122,8 @@ TEST(Pixel, GlowAlphaStaysAtOrBelowOneHalfAndVanishesAtNewMoon) {
   const Renderer dim = rendererOf(s, grey());
   const Pixel g = sample(dim, at(2));
   EXPECT_GT(g.a, 0);
-  EXPECT_TRUE(near(g.r / g.b, 0.9 * dim.extinction.x / dim.extinction.z, 1e-6));
-  EXPECT_TRUE(near(g.g / g.b, 0.94 * dim.extinction.y / dim.extinction.z, 1e-6));
+  EXPECT_TRUE(near(g.r / g.b, 0.9 * dim.extinction.r / dim.extinction.b, 1e-6));
+  EXPECT_TRUE(near(g.g / g.b, 0.94 * dim.extinction.g / dim.extinction.b, 1e-6));
 
   s.phase = 0;
   s.earthshine = 0;
@@ -271,18 +271,18 @@ TEST(Pixel, GeneratedSkyIsAddedToTheMoonAndHiddenByTheEclipsedSun) {
   Settings s = neutralSettings();
   s.output = 2;
   s.opacity = 0.5;
-  const V sky{0.1, 0.2, 0.3};
+  const Rgb sky{0.1, 0.2, 0.3};
   const Renderer moon = rendererOf(s, grey());
   expectPixel(sample(moon, at(3), fine, &sky), {0.05f, 0.1f, 0.15f, 0.5f}, 1e-6);
-  const V below = moon.background(0, 0);
+  const Rgb below = moon.background(0, 0);
   expectPixel(moon.pixel(cx, 0, fine, nullptr),
-              {static_cast<float>(below.x * 0.5), static_cast<float>(below.y * 0.5),
-               static_cast<float>(below.z * 0.5), 0.5f},
+              {static_cast<float>(below.r * 0.5), static_cast<float>(below.g * 0.5),
+               static_cast<float>(below.b * 0.5), 0.5f},
               1e-6);
-  const V k = moon.surface({0, 0, 1}, fine);
+  const Rgb k = moon.surface({0, 0, 1}, fine);
   expectPixel(sample(moon, at(0), fine, &sky),
-              {static_cast<float>((k.x + 0.1) * 0.5), static_cast<float>((k.y + 0.2) * 0.5),
-               static_cast<float>((k.z + 0.3) * 0.5), 0.5f},
+              {static_cast<float>((k.r + 0.1) * 0.5), static_cast<float>((k.g + 0.2) * 0.5),
+               static_cast<float>((k.b + 0.3) * 0.5), 0.5f},
               1e-6);
 
   Settings solar = solarEclipse(0.96);
@@ -300,13 +300,13 @@ TEST(Pixel, GeneratedSkyIsAddedToTheMoonAndHiddenByTheEclipsedSun) {
 TEST(Pixel, BackgroundRunsFromHorizonAtTheBottomToZenithAtTheTop) {
   struct Case {
     double hour, y;
-    V day, night;  // the two gradients' colours at y
+    Rgb day, night;  // the two gradients' colours at y
     double band;   // share of the twilight band
   };
-  const V dayHorizon{0.29, 0.42, 0.55};
-  const V dayZenith{0.042, 0.2, 0.48};
-  const V nightHorizon{0.004, 0.009, 0.022};
-  const V nightZenith{0.0007, 0.0015, 0.004};
+  const Rgb dayHorizon{0.29, 0.42, 0.55};
+  const Rgb dayZenith{0.042, 0.2, 0.48};
+  const Rgb nightHorizon{0.004, 0.009, 0.022};
+  const Rgb nightZenith{0.0007, 0.0015, 0.004};
   const std::vector<Case> cases{
       {12, 0, dayHorizon, nightHorizon, 1},  {12, -300, dayHorizon, nightHorizon, 1},
       {12, 1000, dayZenith, nightZenith, 0}, {12, 5000, dayZenith, nightZenith, 0},
@@ -318,9 +318,9 @@ TEST(Pixel, BackgroundRunsFromHorizonAtTheBottomToZenithAtTheTop) {
     const Renderer r = rendererOf(s, grey());
     const double d = r.daylight;
     const double k = r.twilight * c.band;
-    const V expected{c.day.x * d + c.night.x * (1 - d) + 0.16 * k,
-                     c.day.y * d + c.night.y * (1 - d) + 0.038 * k,
-                     c.day.z * d + c.night.z * (1 - d) + 0.012 * k};
+    const Rgb expected{c.day.r * d + c.night.r * (1 - d) + 0.16 * k,
+                     c.day.g * d + c.night.g * (1 - d) + 0.038 * k,
+                     c.day.b * d + c.night.b * (1 - d) + 0.012 * k};
     expectNear(r.background(123, c.y), expected, 1e-12);
   }
 
@@ -333,13 +333,13 @@ TEST(Pixel, BackgroundRunsFromHorizonAtTheBottomToZenithAtTheTop) {
   const double a = std::pow(0.5, 2.4);
   const double e = 0.0625;
   const double k = r.twilight;
-  const V g = r.skyWarmthGain;
+  const Rgb g = r.skyWarmthGain;
   expectNear(r.background(0, 500),
-             {2 * g.x * (0.29 * a + 0.042 * (1 - a) + 0.16 * e * k),
-              2 * g.y * (0.42 * a + 0.2 * (1 - a) + 0.038 * e * k),
-              2 * g.z * (0.55 * a + 0.48 * (1 - a) + 0.012 * e * k)},
+             {2 * g.r * (0.29 * a + 0.042 * (1 - a) + 0.16 * e * k),
+              2 * g.g * (0.42 * a + 0.2 * (1 - a) + 0.038 * e * k),
+              2 * g.b * (0.55 * a + 0.48 * (1 - a) + 0.012 * e * k)},
              1e-12);
-  expectNear(r.gradeSky({1, 1, 1}), {2 * g.x, 2 * g.y, 2 * g.z}, 1e-15);
+  expectNear(r.gradeSky({1, 1, 1}), {2 * g.r, 2 * g.g, 2 * g.b}, 1e-15);
 }
 
 TEST(Pixel, ManyThreadsShadeAsOne) {

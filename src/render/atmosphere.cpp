@@ -1,9 +1,10 @@
-#include "render/clouds.h"
+#include "render/atmosphere.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "render/maths.h"
 #include "render/renderer.h"
-#include "render/smoothstep.h"
 
 namespace tavrin {
 namespace {
@@ -35,7 +36,40 @@ double cornerValue(std::uint32_t column, std::uint32_t row) {
   return latticeHash(column ^ row) / largestHash;
 }
 
+// One channel of the generated sky: day and night gradients from the zenith (a = 0) to the
+// horizon (a = 1), mixed by daylight d, plus the twilight band band·e·k near the horizon.
+struct SkyChannel {
+  double dayHorizon;
+  double dayZenith;
+  double nightHorizon;
+  double nightZenith;
+  double twilightBand;
+
+  double at(double a, double e, double d, double k) const {
+    return (dayHorizon * a + dayZenith * (1.0 - a)) * d +
+           (nightHorizon * a + nightZenith * (1.0 - a)) * (1.0 - d) + twilightBand * e * k;
+  }
+};
+
+constexpr SkyChannel skyRed{0.29, 0.042, 0.004, 0.0007, 0.16};
+constexpr SkyChannel skyGreen{0.42, 0.2, 0.009, 0.0015, 0.038};
+constexpr SkyChannel skyBlue{0.55, 0.48, 0.022, 0.004, 0.012};
+
+// Nearness to the horizon: 1 at the bottom of the frame and below, 0 at the top and above.
+double horizonWeight(const Frame& f, double y) {
+  const double t = (y - f.bottom) / f.height;
+  return t < 0 ? 1.0 : 1.0 - std::min(t, 1.0);
+}
+
 }  // namespace
+
+double glow(const Renderer& r, double x, double y) {
+  const double h = std::hypot(x - glowShift * r.sunDirection.x, y - glowShift * r.sunDirection.y);
+  if (h > r.glowReach) return 0.0;
+  const Settings& s = r.settings;
+  return std::exp(-std::max(h - glowCore, 0.0) / (s.haloWidth + glowFalloff)) * s.halo *
+         glowStrength * r.litFraction * r.eclipseGlowFactor * r.exposure;
+}
 
 std::uint32_t latticeHash(std::uint32_t v) {
   v ^= v >> 16;
@@ -81,5 +115,21 @@ double cloudDensity(const Renderer& r, double x, double y) {
   const double hi = lo + 0.2 * s.cloudSoftness;
   return smoothstep((cloudNoise(noiseX, noiseY) - lo) / (hi - lo)) * s.clouds;
 }
+
+Rgb cloudColour(double dl) {
+  return {0.55 * dl + 0.012 * (1.0 - dl), 0.58 * dl + 0.017 * (1.0 - dl),
+          0.63 * dl + 0.028 * (1.0 - dl)};
+}
+
+Rgb Renderer::background(double /*x*/, double y) const {
+  const double q = horizonWeight(frame, y);
+  const double a = std::pow(q, 2.4);
+  const double e = std::pow(q, 4.0);
+  const double d = daylight;
+  const double k = twilight;
+  return gradeSky({skyRed.at(a, e, d, k), skyGreen.at(a, e, d, k), skyBlue.at(a, e, d, k)});
+}
+
+Rgb Renderer::gradeSky(Rgb colour) const { return skyExposure * product(colour, skyWarmthGain); }
 
 }  // namespace tavrin

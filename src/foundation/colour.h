@@ -1,0 +1,41 @@
+#pragma once
+
+namespace tavrin {
+
+// The channels of a colour in linear light, Rec.709 primaries. T is double where colours are
+// computed and float where they are stored (map texels, pixels), whose layout is that of the
+// channels alone, in this order.
+template <typename T>
+struct RgbOf {
+  T r = 0;
+  T g = 0;
+  T b = 0;
+
+  bool operator==(const RgbOf&) const = default;
+};
+
+// The same with alpha; whether the colour is premultiplied is said where it is used.
+template <typename T>
+struct RgbaOf {
+  T r = 0;
+  T g = 0;
+  T b = 0;
+  T a = 0;
+
+  bool operator==(const RgbaOf&) const = default;
+};
+
+// An unpremultiplied colour being computed. Each operation evaluates its channels in the
+// order r, g, b.
+using Rgb = RgbOf<double>;
+
+inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+inline Rgb operator*(double k, Rgb a) { return {k * a.r, k * a.g, k * a.b}; }
+
+// Channel-by-channel product, as a gain or filter applies to a colour.
+inline Rgb product(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+
+// Rec.709 luminance.
+inline double luminance(Rgb c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+
+}  // namespace tavrin
