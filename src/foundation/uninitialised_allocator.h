@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "foundation/large_blocks.h"
 
 namespace foundation {
 
@@ -15,7 +19,7 @@ concept PlainBytes = std::is_trivially_copyable_v<T> && std::is_trivially_destru
 
 // std::allocator, but a container's resize leaves new elements of plain-bytes types unset:
 // frame-sized buffers that are written whole are not zeroed first, on one thread and in fresh
-// pages, for nothing.
+// pages, for nothing. Large blocks come from allocateLargeBlock.
 template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
   template <class U>
@@ -26,6 +30,16 @@ struct UninitialisedAllocator : std::allocator<T> {
   UninitialisedAllocator() = default;
   template <class U>
   explicit UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    if (n * sizeof(T) < kLargeBlockBytes) return std::allocator<T>::allocate(n);
+    return static_cast<T*>(allocateLargeBlock(n * sizeof(T)));
+  }
+  void deallocate(T* block, std::size_t n) noexcept {
+    if (n * sizeof(T) < kLargeBlockBytes) return std::allocator<T>::deallocate(block, n);
+    freeLargeBlock(block, n * sizeof(T));
+  }
 
   template <class U>
   void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
