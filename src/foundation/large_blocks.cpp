@@ -12,11 +12,15 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-std::size_t roundedUp(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
-
 }  // namespace
 
 #if defined(__linux__)
+
+namespace {
+
+std::size_t roundedUp(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+}  // namespace
 
 // Mapped directly, so that freeing gives the pages back at once: the C library keeps freed
 // blocks of this size for later ones, and a render's buffers then pile up across renders.
