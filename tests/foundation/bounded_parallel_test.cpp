@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <set>
@@ -21,8 +21,9 @@
 namespace foundation {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Marker;
+using test::ObservedContext;
+using test::observedParallel;
 using test::poolNow;
 using test::PoolOverride;
 using test::RefusingStart;
@@ -180,36 +181,33 @@ TEST(BoundedParallel, AConcurrentLoopFindsThePoolEmptyAndRunsOnItsCallerAlone) {
   EXPECT_EQ(poolNow(), 15U);
 }
 
+// Items wait for the loop to record its failure, not for a time, before they leave.
 TEST(BoundedParallel, AThrowingItemStopsEveryParticipantAndTheFirstExceptionReachesTheCaller) {
   const PoolOverride pool(15);
   std::atomic<bool> secondStarted{false};
-  std::atomic<bool> firstThrown{false};
   std::atomic<bool> secondThrown{false};
   std::atomic<int> started{0};
   std::atomic<int> ended{0};
   std::atomic<int> startedAfterSecond{0};
-  const auto body = [&](std::size_t item) {
+  auto poll = [] {};
+  auto body = [&](std::size_t item, const ObservedContext& loop) {
     ++started;
     const EndOfItem end{ended};
     if (secondThrown) ++startedAfterSecond;
     if (item == 0) {
       EXPECT_TRUE(waitUntil([&] { return secondStarted.load(); }));
-      firstThrown = true;
       throw Marker{1};
     }
     if (item == 8) {
       secondStarted = true;
-      EXPECT_TRUE(waitUntil([&] { return firstThrown.load(); }));
-      std::this_thread::sleep_for(20ms);
+      EXPECT_TRUE(waitUntil([&] { return loop.hasFailed(); }));
       secondThrown = true;
       throw Marker{2};
     }
-    EXPECT_TRUE(waitUntil([&] { return firstThrown.load(); }));
-    std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(waitUntil([&] { return loop.hasFailed(); }));
   };
   try {
-    boundedParallel(
-        1024, 4, [] {}, body);
+    observedParallel(1024, 4, poll, body);
     ADD_FAILURE() << "no exception";
   } catch (const Marker& marker) {
     EXPECT_EQ(marker.id, 1);
@@ -228,32 +226,27 @@ TEST(BoundedParallel, APollThatThrowsWhileWorkersRunIsRethrownAfterTheJoin) {
   std::atomic<int> started{0};
   std::atomic<int> ended{0};
   std::atomic<bool> workerBusy{false};
-  std::atomic<bool> pollThrew{false};
-  const auto poll = [&] {
-    if (++polls == 2) {
+  auto poll = [&] {
+    if (++polls == 1) {
       EXPECT_TRUE(waitUntil([&] { return workerBusy.load(); }));
-      pollThrew = true;
       throw Marker{7};
     }
   };
-  const auto body = [&](std::size_t) {
+  auto body = [&](std::size_t, const ObservedContext& loop) {
     ++started;
     const EndOfItem end{ended};
     if (std::this_thread::get_id() != caller) workerBusy = true;
-    EXPECT_TRUE(waitUntil([&] { return pollThrew.load(); }));
-    // The failure is recorded just after the poll throws; stay in the item long enough for
-    // the caller to get there even on a loaded machine.
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(waitUntil([&] { return loop.hasFailed(); }));
   };
   try {
-    boundedParallel(1024, 4, poll, body);
+    observedParallel(1024, 4, poll, body);
     ADD_FAILURE() << "no exception";
   } catch (const Marker& marker) {
     EXPECT_EQ(marker.id, 7);
     EXPECT_EQ(started.load(), ended.load());
   }
   // No poll while draining and no last poll; only the workers' current items ran.
-  EXPECT_EQ(polls.load(), 2);
+  EXPECT_EQ(polls.load(), 1);
   EXPECT_LE(started.load(), 15);
   EXPECT_EQ(poolNow(), 15U);
 }
@@ -346,13 +339,15 @@ TEST(BoundedParallel, AnUnexpectedFailureToStartAWorkerFailsTheLoop) {
     std::atomic<int> started{0};
     std::atomic<int> ended{0};
     std::atomic<int> polls{0};
-    const auto body = [&](std::size_t) {
+    std::function<void(std::size_t)> body;
+    ObservedContext context(body, 400, 4);
+    // Started workers hold their first item until the loop has recorded the refusal.
+    body = [&](std::size_t) {
       ++started;
       const EndOfItem end{ended};
-      std::this_thread::sleep_for(100us);
+      EXPECT_TRUE(waitUntil([&] { return context.hasFailed(); }));
     };
     const PoolOverride pool(4);
-    bounded_parallel_detail::Context context(body, 400, 4);
     bounded_parallel_detail::Workers workers;
     bounded_parallel_detail::Slots slots(4);
     RefusingStart start{startable, std::make_exception_ptr(Marker{3})};
@@ -364,7 +359,7 @@ TEST(BoundedParallel, AnUnexpectedFailureToStartAWorkerFailsTheLoop) {
       EXPECT_EQ(marker.id, 3);
       EXPECT_EQ(started.load(), ended.load());
     }
-    EXPECT_LT(started.load(), 400);
+    EXPECT_LE(started.load(), startable);
     EXPECT_EQ(polls.load(), 0);
   }
 }

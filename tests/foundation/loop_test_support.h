@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstddef>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <utility>
 
+#include "foundation/bounded_parallel.h"
 #include "foundation/slot_pool.h"
 
 namespace foundation::test {
@@ -50,6 +53,23 @@ struct RefusingStart {
     return std::jthread(std::forward<Work>(work));
   }
 };
+
+// The loop's state as its body sees it, so that a body can wait for a failure to be recorded.
+using ObservedContext = bounded_parallel_detail::Context<std::function<void(std::size_t)>>;
+
+// Runs a parallel loop on fifteen fresh workers with body(item, context), as boundedParallel
+// runs one after its first poll.
+template <class Poll, class Body>
+void observedParallel(std::uint64_t count, std::uint64_t grain, Poll& poll, Body& body) {
+  const ObservedContext* loop = nullptr;
+  std::function<void(std::size_t)> run = [&](std::size_t item) { body(item, *loop); };
+  ObservedContext context(run, count, grain);
+  loop = &context;
+  bounded_parallel_detail::Workers workers;
+  bounded_parallel_detail::Slots slots(bounded_parallel_detail::maxWorkers);
+  bounded_parallel_detail::StartThread start;
+  bounded_parallel_detail::runParallel(context, poll, slots, workers, start);
+}
 
 // An exception type whose identity survives the trip through the loop.
 struct Marker {
