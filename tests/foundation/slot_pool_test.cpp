@@ -16,10 +16,9 @@ namespace {
 using test::poolNow;
 using test::PoolOverride;
 
-TEST(SlotPool, StartsAtOneLessThanTheUsableProcessorsAndAtMostFifteen) {
-  const unsigned processors = usableProcessors();
-  const std::uint32_t expected = processors == 0 ? 0 : std::min(processors - 1, 15U);
-  EXPECT_EQ(available().load(), expected);
+// How many slots a count of processors allows is tabled in the processors' tests.
+TEST(SlotPool, StartsWithTheSlotsTheUsableProcessorsAllow) {
+  EXPECT_EQ(available().load(), slotsFor(usableProcessors()));
 }
 
 TEST(SlotPool, ClaimTakesWhatThePoolHasAndGivesItBack) {
