@@ -1,37 +1,73 @@
 #include "look/looks.h"
 
 #include <climits>
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "look/choices.h"
 #include "look/controls.h"
 #include "look/validated.h"
 
 namespace tavrin {
 namespace {
 
-// Fields other than `look` in which a record differs from the defaults.
-int changedFields(const Settings& settings) {
-  const Settings base;
-  int changed = 0;
+double& field(Settings& settings, const char* name) {
   for (const Control& control : controls()) {
-    if (control.member != &Settings::look && settings.*control.member != base.*control.member) {
-      ++changed;
-    }
+    if (std::string_view(control.name) == name) return settings.*control.member;
   }
-  return changed;
+  throw std::out_of_range(name);
 }
 
-TEST(Looks, EachLookChangesItsFieldsAndPhase) {
-  const int changes[16] = {0, 4, 1, 1, 1, 1, 2, 4, 3, 5, 4, 5, 3, 4, 6, 1};
-  const double phases[16] = {0.5,  0.095, 0.25, 0.37, 0.63, 0.75, 0.91, 0.34,
-                             0.43, 0.5,   0.5,  0.5,  0.5,  0.5,  0.5,  0};
-  for (int i = 0; i < 16; ++i) {
+struct Change {
+  const char* field;
+  double value;
+};
+
+// Every look is the default record with its index and the values listed for it, all in range.
+TEST(Looks, EachLookDiffersFromTheDefaultsInItsListedFieldsOnly) {
+  const double lunar = option(Event::lunarEclipse);
+  const double solar = option(Event::solarEclipse);
+  const std::vector<Change> solarTotality = {
+      {"event", solar}, {"atmosphere", 0.03}, {"halo", 0}};
+  const auto solarWith = [&](std::vector<Change> more) {
+    more.insert(more.begin(), solarTotality.begin(), solarTotality.end());
+    return more;
+  };
+  const std::vector<std::vector<Change>> looks = {
+      {},
+      {{"phase", 0.095}, {"earthshine", 0.012}, {"timeOfDay", 19.4}, {"atmosphere", 0.18}},
+      {{"phase", 0.25}},
+      {{"phase", 0.37}},
+      {{"phase", 0.63}},
+      {{"phase", 0.75}},
+      {{"phase", 0.91}, {"earthshine", 0.01}},
+      {{"phase", 0.34}, {"timeOfDay", 13}, {"atmosphere", 0.55}, {"halo", 0}},
+      {{"phase", 0.43}, {"timeOfDay", 18.5}, {"atmosphere", 0.35}},
+      {{"warmth", 0.14}, {"timeOfDay", 18.1}, {"atmosphere", 0.8}, {"altitude", 4}, {"halo", 0.09}},
+      {{"event", lunar}, {"eclipseProgress", 0.29}, {"shadowOffset", 0.3}, {"atmosphere", 0.08}},
+      {{"event", lunar},
+       {"brightness", 0.7},
+       {"bloodBrightness", 0.13},
+       {"shadowOffset", 0.08},
+       {"atmosphere", 0.05}},
+      solarTotality,
+      solarWith({{"eclipseProgress", 0.34}}),
+      solarWith({{"sunRadius", 1.06}, {"corona", 0.2}, {"solarOffset", 0}}),
+      {{"phase", 0}},
+  };
+  for (std::size_t i = 0; i < looks.size(); ++i) {
     SCOPED_TRACE(i);
-    const Settings look = lookSettings(i);
-    EXPECT_EQ(look.look, i);
-    EXPECT_EQ(changedFields(look), changes[i]);
-    EXPECT_EQ(look.phase, phases[i]);
+    Settings expected;
+    expected.look = static_cast<double>(i);
+    for (const Change& change : looks[i]) field(expected, change.field) = change.value;
+    const Settings look = lookSettings(static_cast<int>(i));
+    for (const Control& control : controls()) {
+      EXPECT_EQ(look.*control.member, expected.*control.member) << control.name;
+    }
     EXPECT_EQ(validated(look), look);
   }
 }
