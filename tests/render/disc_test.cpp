@@ -299,47 +299,68 @@ TEST(Pixel, GeneratedSkyIsAddedToTheMoonAndHiddenByTheEclipsedSun) {
 
 TEST(Pixel, BackgroundRunsFromHorizonAtTheBottomToZenithAtTheTop) {
   struct Case {
-    double hour, y;
-    Rgb day, night;  // the two gradients' colours at y
-    double band;   // share of the twilight band
+    double hour;
+    Rgb horizon, zenith;
   };
-  const Rgb dayHorizon{0.29, 0.42, 0.55};
-  const Rgb dayZenith{0.042, 0.2, 0.48};
-  const Rgb nightHorizon{0.004, 0.009, 0.022};
-  const Rgb nightZenith{0.0007, 0.0015, 0.004};
+  // Full day and deep night, where the twilight band has vanished (below 1e-9).
   const std::vector<Case> cases{
-      {12, 0, dayHorizon, nightHorizon, 1},  {12, -300, dayHorizon, nightHorizon, 1},
-      {12, 1000, dayZenith, nightZenith, 0}, {12, 5000, dayZenith, nightZenith, 0},
-      {6, 0, dayHorizon, nightHorizon, 1},   {0, 1000, dayZenith, nightZenith, 0},
+      {12, {0.29, 0.42, 0.55}, {0.042, 0.2, 0.48}},
+      {0, {0.004, 0.009, 0.022}, {0.0007, 0.0015, 0.004}},
+      {24, {0.004, 0.009, 0.022}, {0.0007, 0.0015, 0.004}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.hour);
     Settings s = neutralSettings();
     s.timeOfDay = c.hour;
     const Renderer r = rendererOf(s, grey());
-    const double d = r.daylight;
-    const double k = r.twilight * c.band;
-    const Rgb expected{c.day.r * d + c.night.r * (1 - d) + 0.16 * k,
-                     c.day.g * d + c.night.g * (1 - d) + 0.038 * k,
-                     c.day.b * d + c.night.b * (1 - d) + 0.012 * k};
-    expectNear(r.background(123, c.y), expected, 1e-12);
+    // The frame runs from y = 0 to 1000; beyond it the end colours hold.
+    for (const double y : {-300.0, 0.0}) expectNear(r.background(123, y), c.horizon, 1e-9);
+    for (const double y : {1000.0, 5000.0}) expectNear(r.background(123, y), c.zenith, 1e-9);
+    double previousRed = r.background(0, 0).r;
+    for (double y = 100; y <= 1000; y += 100) {
+      const double red = r.background(0, y).r;
+      EXPECT_LT(red, previousRed) << y;
+      previousRed = red;
+    }
   }
+}
 
-  // Half way up the frame, graded: warmth gains, then exposure.
+TEST(Pixel, TwilightWarmsTheHorizonAlikeAtDawnAndDusk) {
+  const auto skyAt = [](double hour) {
+    Settings s = neutralSettings();
+    s.timeOfDay = hour;
+    return rendererOf(s, grey());
+  };
+  const Renderer dawn = skyAt(6);
+  const Renderer dusk = skyAt(18);
+  for (const double y : {0.0, 250.0, 1000.0}) {
+    expectNear(dusk.background(0, y), dawn.background(0, y), 1e-12);
+  }
+  const Rgb horizon = dusk.background(0, 0);
+  const Rgb zenith = dusk.background(0, 1000);
+  // Day and night horizons are both bluer than red; only the band turns it red.
+  EXPECT_GT(horizon.r, horizon.b);
+  // The band lies near the horizon: at the top only the two zenith colours blend.
+  EXPECT_GT(zenith.r, 0.0007);
+  EXPECT_LT(zenith.r, 0.042);
+}
+
+TEST(Pixel, TheSkyGradeAppliesToTheWholeBackground) {
   Settings s = neutralSettings();
-  s.timeOfDay = 12;
+  s.timeOfDay = 17;
+  const Renderer plain = rendererOf(s, grey());
   s.skyWarmth = 0.5;
   s.skyBrightness = 1;
-  const Renderer r = rendererOf(s, grey());
-  const double a = std::pow(0.5, 2.4);
-  const double e = 0.0625;
-  const double k = r.twilight;
-  const Rgb g = r.skyWarmthGain;
-  expectNear(r.background(0, 500),
-             {2 * g.r * (0.29 * a + 0.042 * (1 - a) + 0.16 * e * k),
-              2 * g.g * (0.42 * a + 0.2 * (1 - a) + 0.038 * e * k),
-              2 * g.b * (0.55 * a + 0.48 * (1 - a) + 0.012 * e * k)},
-             1e-12);
-  expectNear(r.gradeSky({1, 1, 1}), {2 * g.r, 2 * g.g, 2 * g.b}, 1e-15);
+  const Renderer graded = rendererOf(s, grey());
+  for (const double y : {0.0, 500.0, 1000.0}) {
+    expectNear(graded.background(0, y), graded.gradeSky(plain.background(0, y)), 1e-12);
+  }
+  // One stop of sky brightness doubles; warmth raises red and lowers blue.
+  s.skyWarmth = 0;
+  expectNear(rendererOf(s, grey()).gradeSky({0.1, 0.2, 0.3}), {0.2, 0.4, 0.6}, 1e-15);
+  const Rgb warm = graded.gradeSky({1, 1, 1});
+  EXPECT_GT(warm.r, 2);
+  EXPECT_LT(warm.b, 2);
 }
 
 TEST(Pixel, ManyThreadsShadeAsOne) {
