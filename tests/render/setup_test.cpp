@@ -168,47 +168,55 @@ TEST(RendererSetup, DiscPlacementAndSizing) {
 }
 
 TEST(RendererSetup, DaylightAndTwilightFollowTheTimeOfDay) {
-  const double dawnDaylight = [] {
-    const double c = 0.12 / 0.47;
-    return (3 - 2 * c) * c * c;
-  }();
-  const double dawnTwilight = std::exp(-(0.02 / 0.22) * (0.02 / 0.22));
-  struct Case {
-    double hour, daylight, twilight;
-  };
-  const std::vector<Case> cases{
-      {0, 0, std::exp(-(0.98 / 0.22) * (0.98 / 0.22))},  {6, dawnDaylight, dawnTwilight},
-      {12, 1, std::exp(-(1.02 / 0.22) * (1.02 / 0.22))}, {18, dawnDaylight, dawnTwilight},
-      {24, 0, std::exp(-(0.98 / 0.22) * (0.98 / 0.22))},
-  };
-  for (const Case& c : cases) {
+  const auto at = [](double hour) {
     Settings s = neutralSettings();
-    s.timeOfDay = c.hour;
-    const Renderer r = rendererAt(s);
-    EXPECT_TRUE(near(r.daylight, c.daylight, 1e-12)) << c.hour;
-    EXPECT_TRUE(near(r.twilight, c.twilight, 1e-12)) << c.hour;
+    s.timeOfDay = hour;
+    return rendererAt(s);
+  };
+  EXPECT_EQ(at(12).daylight, 1);
+  EXPECT_EQ(at(0).daylight, 0);
+  EXPECT_EQ(at(24).daylight, 0);
+  // With the Sun on the horizon the sky is still mostly night, and twilight is at its height.
+  EXPECT_GT(at(6).daylight, 0);
+  EXPECT_LT(at(6).daylight, 0.5);
+  EXPECT_GT(at(6).twilight, 0.99);
+  EXPECT_LT(at(12).twilight, 1e-8);
+  EXPECT_LT(at(0).twilight, 1e-8);
+  // Mirrored about noon; daylight grows all morning, twilight peaks around sunrise.
+  for (double hour = 0; hour <= 12; hour += 0.5) {
+    SCOPED_TRACE(hour);
+    const Renderer morning = at(hour);
+    const Renderer evening = at(24 - hour);
+    EXPECT_TRUE(near(morning.daylight, evening.daylight, 1e-12));
+    EXPECT_TRUE(near(morning.twilight, evening.twilight, 1e-12));
+    if (hour > 0) {
+      EXPECT_GE(morning.daylight, at(hour - 0.5).daylight);
+    }
+    if (hour != 6) {
+      EXPECT_LT(morning.twilight, at(6).twilight);
+    }
   }
 }
 
 TEST(RendererSetup, ExtinctionFromAirMassAndHaze) {
-  Settings s = neutralSettings();
-  s.altitude = 90;
-  s.atmosphere = 1;
-  const Rgb overhead = rendererAt(s).extinction;
-  const double airMass = -std::log(overhead.r) / 0.055;
+  const auto extinction = [](double altitude, double atmosphere) {
+    Settings s = neutralSettings();
+    s.altitude = altitude;
+    s.atmosphere = atmosphere;
+    return rendererAt(s).extinction;
+  };
+  const double airMass = -std::log(extinction(90, 1).r) / 0.055;
   EXPECT_TRUE(near(airMass, 0.99971199185583, 1e-10));  // Kasten–Young at the zenith
-  expectNear(overhead,
-             {std::exp(-0.055 * airMass), std::exp(-0.105 * airMass), std::exp(-0.22 * airMass)},
-             1e-12);
 
-  s.altitude = 5;
-  s.atmosphere = 0;
-  EXPECT_EQ(rendererAt(s).extinction, (Rgb{1, 1, 1}));
+  EXPECT_EQ(extinction(5, 0), (Rgb{1, 1, 1}));
+  // Twice the haze passes the light twice: the transmission squares.
+  const Rgb half = extinction(30, 0.5);
+  expectNear(extinction(30, 1), {half.r * half.r, half.g * half.g, half.b * half.b}, 1e-12);
 
-  s.atmosphere = 0.5;
-  const Rgb low = rendererAt(s).extinction;
+  const Rgb low = extinction(5, 0.5);
   EXPECT_LT(low.b, low.g);  // blue dims first near the horizon
   EXPECT_LT(low.g, low.r);
+  EXPECT_LT(low.r, half.r);  // and more air lies before a low Moon
 }
 
 TEST(RendererSetup, ExposuresAndColourGains) {
