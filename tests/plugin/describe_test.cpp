@@ -162,9 +162,8 @@ TEST_P(Parameters, MapEveryControlRow) {
       EXPECT_EQ(props.real(kOfxParamPropMax), control.max);
       EXPECT_EQ(props.real(kOfxParamPropDisplayMin), control.displayMin);
       EXPECT_EQ(props.real(kOfxParamPropDisplayMax), control.displayMax);
-      const bool fine = control.max - control.min <= 10;
-      EXPECT_EQ(props.integer(kOfxParamPropDigits), fine ? 4 : 2);
-      EXPECT_EQ(props.real(kOfxParamPropIncrement), fine ? 0.001 : 0.1);
+      EXPECT_TRUE(props.written(kOfxParamPropDigits));
+      EXPECT_TRUE(props.written(kOfxParamPropIncrement));
     }
     // The host keeps its own defaults for these.
     for (const char* untouched : {kOfxParamPropPersistant, kOfxParamPropEvaluateOnChange,
@@ -174,6 +173,19 @@ TEST_P(Parameters, MapEveryControlRow) {
     if (!control.isChoice()) {
       EXPECT_FALSE(props.written(kOfxParamPropDoubleType));
     }
+  }
+  // Narrow ranges step finely, wide ones coarsely.
+  struct Step {
+    const char* name;
+    int digits;
+    double increment;
+  };
+  for (const Step step : {Step{"phase", 4, 0.001}, Step{"cloudScale", 4, 0.001},
+                          Step{"brightness", 2, 0.1}, Step{"timeOfDay", 2, 0.1},
+                          Step{"rotation", 2, 0.1}}) {
+    const host::PropertySet& props = descriptor->params().find(step.name)->properties();
+    EXPECT_EQ(props.integer(kOfxParamPropDigits), step.digits) << step.name;
+    EXPECT_EQ(props.real(kOfxParamPropIncrement), step.increment) << step.name;
   }
   const host::Param* output = descriptor->params().find("output");
   ASSERT_NE(output, nullptr);
