@@ -99,35 +99,32 @@ TEST(Surface, WideFootprintsSampleCoarserLevels) {
 }
 
 TEST(Surface, SaturationAndContrast) {
+  const auto graded = [](Texel albedo, double saturation, double contrast) {
+    Settings s = neutralSettings();
+    s.saturation = saturation;
+    s.contrast = contrast;
+    return rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine);
+  };
   const Texel albedo{0.5f, 0.25f, 0.125f};
   const double y = luminanceOf({0.5, 0.25, 0.125});
-  const auto contrasted = [](double m, double contrast) {
-    return 0.18 * std::pow(std::max(m, 0.00001) / 0.18, contrast);
-  };
-  struct Case {
-    double saturation, contrast;
-    Rgb expected;
-  };
-  const std::vector<Case> cases{
-      {0, 1, {y, y, y}},  // grey: the luminance in every channel
-      {1, 1, {0.5, 0.25, 0.125}},
-      {0, 2, {contrasted(y, 2), contrasted(y, 2), contrasted(y, 2)}},
-      {2,
-       0.5,
-       {contrasted(1 - y, 0.5), contrasted(0.5 - y, 0.5),
-        contrasted(0.25 - y, 0.5)}},  // blue floors
-  };
-  for (const Case& c : cases) {
-    Settings s = neutralSettings();
-    s.saturation = c.saturation;
-    s.contrast = c.contrast;
-    expectNear(rendererOf(s, assetsOf(uniformMap(albedo))).surface({0, 0, 1}, fine), c.expected,
-               1e-12);
+  expectNear(graded(albedo, 1, 1), {0.5, 0.25, 0.125}, 1e-12);
+  expectNear(graded(albedo, 0, 1), {y, y, y}, 1e-12);  // grey: the luminance everywhere
+  // Saturation scales each channel's distance from the luminance; blue would go negative
+  // and stops at the floor.
+  expectNear(graded(albedo, 2, 1), {1 - y, 0.5 - y, 1e-5}, 1e-12);
+  expectNear(graded({0, 0, 0}, 0, 1), {1e-5, 1e-5, 1e-5}, 1e-12);
+
+  // Contrast is a power about mid-grey: 0.18 stays, and the ratios to it are raised.
+  for (const double contrast : {0.5, 2.0}) {
+    SCOPED_TRACE(contrast);
+    expectNear(graded({0.18f, 0.18f, 0.18f}, 1, contrast), {0.18, 0.18, 0.18}, 1e-7);
+    const Rgb plain = graded(albedo, 1, 1);
+    const Rgb raised = graded(albedo, 1, contrast);
+    EXPECT_TRUE(near(raised.r / 0.18, std::pow(plain.r / 0.18, contrast), 1e-12));
+    EXPECT_TRUE(near(raised.b / 0.18, std::pow(plain.b / 0.18, contrast), 1e-12));
   }
-  Settings s = neutralSettings();
-  s.saturation = 0;
-  expectNear(rendererOf(s, assetsOf(uniformMap({0, 0, 0}))).surface({0, 0, 1}, fine),
-             {1e-5, 1e-5, 1e-5}, 1e-12);
+  EXPECT_GT(graded(albedo, 1, 2).r, 0.5);    // above mid-grey brightens
+  EXPECT_LT(graded(albedo, 1, 2).b, 0.125);  // below it darkens
 }
 
 TEST(Surface, DetailMovesAwayFromTheRawNeighbourMeanAndClampsAtZero) {
