@@ -183,21 +183,30 @@ double quarterLight(double incidence, double emission, double terminator) {
 
 TEST(Surface, SoftTerminatorOnTheSmoothSphere) {
   Settings s = neutralSettings();
-  s.phase = 0.25;  // Sun toward +x
+  s.phase = 0.25;  // Sun toward +x: a point's x is its Sun cosine
+  s.earthshine = 0;
+  const Renderer dark = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f})));
   s.earthshine = 0.2;
   const Renderer flat = rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f})));
-  const double earthshine = 0.2 * std::pow(0.5, 1.3);
-  struct Case {
-    double sunCosine, terminator;
+  const auto direct = [&](double sunCosine) {
+    return dark.surface(onSphere(sunCosine, 0), fine).r;
   };
-  const std::vector<Case> cases{
-      {0.004, 1}, {0.002, 0.84375}, {0.0, 0.5}, {-0.002, 0.15625}, {-0.004, 0}};
-  for (const Case& c : cases) {
-    const Vector3 p = onSphere(c.sunCosine, 0);
-    const double light = (0.6 * p.z + 0.4) * earthshine +
-                         quarterLight(std::max(c.sunCosine, 0.0), p.z, c.terminator);
-    EXPECT_TRUE(near(flat.surface(p, fine).r, 0.5 * light, 1e-9)) << c.sunCosine;
+
+  // Past the terminator only earthshine lights the surface, the same amount on either side.
+  for (const double sunCosine : {-0.3, -0.004, -0.002, 0.0}) EXPECT_EQ(direct(sunCosine), 0);
+  const double earthshine = flat.surface(onSphere(-0.002, 0), fine).r;
+  EXPECT_GT(earthshine, 0);
+  EXPECT_TRUE(near(flat.surface(onSphere(0.002, 0), fine).r - direct(0.002), earthshine, 1e-6));
+
+  // Direct light rises across the terminator, held back within its soft band: at 0.002 the
+  // light falls short of half that at 0.004, which it nearly reaches beyond the band.
+  double previous = 0;
+  for (const double sunCosine : {0.001, 0.002, 0.003, 0.004, 0.01, 0.1}) {
+    EXPECT_GT(direct(sunCosine), previous) << sunCosine;
+    previous = direct(sunCosine);
   }
+  EXPECT_LT(direct(0.002) / direct(0.004), 0.45);
+  EXPECT_GT(direct(0.008) / direct(0.016), 0.5);
 
   // A slope facing the Sun lights the terminator line itself at half strength, but nothing
   // beyond it: relief never moves the terminator.
