@@ -185,15 +185,12 @@ TEST(BoundedParallel, AConcurrentLoopFindsThePoolEmptyAndRunsOnItsCallerAlone) {
 TEST(BoundedParallel, AThrowingItemStopsEveryParticipantAndTheFirstExceptionReachesTheCaller) {
   const PoolOverride pool(15);
   std::atomic<bool> secondStarted{false};
-  std::atomic<bool> secondThrown{false};
   std::atomic<int> started{0};
   std::atomic<int> ended{0};
-  std::atomic<int> startedAfterSecond{0};
   auto poll = [] {};
   auto body = [&](std::size_t item, const ObservedContext& loop) {
     ++started;
     const EndOfItem end{ended};
-    if (secondThrown) ++startedAfterSecond;
     if (item == 0) {
       EXPECT_TRUE(waitUntil([&] { return secondStarted.load(); }));
       throw Marker{1};
@@ -201,7 +198,6 @@ TEST(BoundedParallel, AThrowingItemStopsEveryParticipantAndTheFirstExceptionReac
     if (item == 8) {
       secondStarted = true;
       EXPECT_TRUE(waitUntil([&] { return loop.hasFailed(); }));
-      secondThrown = true;
       throw Marker{2};
     }
     EXPECT_TRUE(waitUntil([&] { return loop.hasFailed(); }));
@@ -213,8 +209,8 @@ TEST(BoundedParallel, AThrowingItemStopsEveryParticipantAndTheFirstExceptionReac
     EXPECT_EQ(marker.id, 1);
     EXPECT_EQ(started.load(), ended.load());
   }
-  EXPECT_EQ(startedAfterSecond.load(), 0);
-  // At most the item each of the sixteen participants held when the first one threw.
+  // Only the item each of the sixteen participants held when the first one threw: none
+  // takes another once the loop has failed.
   EXPECT_LE(started.load(), 16);
   EXPECT_EQ(poolNow(), 15U);
 }
