@@ -54,8 +54,7 @@ struct OpenImage {
   std::unique_ptr<OIIO::Filesystem::IOFile> proxy;
   std::unique_ptr<OIIO::ImageInput> input;
   FileFormat format;
-
-  const OIIO::ImageSpec& layout() const { return input->spec(); }
+  OIIO::ImageSpec layout;  // the header as the reader opened it
 };
 
 void checkWindow(const std::filesystem::path& file, std::string_view which, int width, int height) {
@@ -77,7 +76,7 @@ void checkHeader(const std::filesystem::path& file, const OIIO::ImageSpec& layou
 
 OpenImage openImage(const std::filesystem::path& file) {
   const FileFormat format = readableFormat(file);
-  OpenImage image{openRegularFile(file), nullptr, nullptr, format};
+  OpenImage image{openRegularFile(file), nullptr, nullptr, format, {}};
   if (!hasSignature(image.stream.get(), format)) cannotRead(file, "not " + std::string(format.article) + " " + std::string(format.label) + " image");
   if (format.readerName == std::string_view("openexr")) {
     if (const std::optional<std::string> problem = exrHeaderProblem(image.stream.get())) cannotRead(file, *problem);
@@ -89,11 +88,10 @@ OpenImage openImage(const std::filesystem::path& file) {
   config.attribute("oiio:UnassociatedAlpha", 1);  // alpha as stored: straight colour stays straight
   OIIO::Filesystem::IOProxy* proxy = image.proxy.get();
   config.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
-  OIIO::ImageSpec layout;
-  if (!image.input->open(file.string(), layout, config)) {
+  if (!image.input->open(file.string(), image.layout, config)) {
     cannotRead(file, "damaged " + std::string(format.label) + " image (" + oneLine(image.input->geterror()) + ")");
   }
-  checkHeader(file, image.layout());
+  checkHeader(file, image.layout);
   return image;
 }
 
@@ -159,7 +157,7 @@ void toRgba(FloatImage& image, const ChannelSources& map, OIIO::TypeDesc type) {
 }
 
 void readPixels(const std::filesystem::path& file, OpenImage& image, const ChannelSources& map, FloatImage& pixels) {
-  const OIIO::TypeDesc type = readType(image.layout());
+  const OIIO::TypeDesc type = readType(image.layout);
   const OIIO::stride_t xStride = sizeof(float) * FloatImage::kChannels;
   const OIIO::stride_t yStride = xStride * pixels.width();
   if (!image.input->read_image(0, 0, 0, map.count, type, pixels.samples().data(), xStride, yStride)) {
@@ -182,7 +180,7 @@ auto guarded(const std::filesystem::path& file, Read read) {
 
 FileImage decodedImage(const std::filesystem::path& file) {
   OpenImage image = openImage(file);
-  const OIIO::ImageSpec& layout = image.layout();
+  const OIIO::ImageSpec& layout = image.layout;
   const ChannelSources map = channelSources(layout);
   const bool straight = map.from[3] >= 0 && layout.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
   FileImage result{.display = {layout.full_width, layout.full_height},
@@ -206,7 +204,7 @@ FileImage readImage(const std::filesystem::path& file) {
 ImageSize readImageSize(const std::filesystem::path& file) {
   return guarded(file, [&] {
     const OpenImage image = openImage(file);
-    return ImageSize{image.layout().full_width, image.layout().full_height};
+    return ImageSize{image.layout.full_width, image.layout.full_height};
   });
 }
 
