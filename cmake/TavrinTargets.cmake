@@ -20,7 +20,7 @@ function(tavrin_library name dir)
 endfunction()
 
 # tavrin_include_root(var dir): sets var to a folder in the build tree that holds only a link
-# named after dir's last component, pointing at dir.
+# named after dir's last component, pointing at dir: the include root of that folder alone.
 function(tavrin_include_root var dir)
   get_filename_component(folder ${dir} NAME)
   set(root ${CMAKE_BINARY_DIR}/include/${folder})
