@@ -1,10 +1,10 @@
 #include "assets/color_map.h"
 
 #include <array>
-#include <cmath>
 #include <stdexcept>
 
 #include "foundation/bounded_parallel.h"
+#include "foundation/srgb_curve.h"
 
 namespace tavrin {
 namespace {
@@ -18,9 +18,7 @@ constexpr std::int64_t kMaxTextureHeight = 16384;
 std::array<float, 256> makeSrgbToLinear() {
   std::array<float, 256> table{};
   for (std::size_t byte = 0; byte < table.size(); ++byte) {
-    const double c = static_cast<double>(byte) / 255.0;
-    const double linear = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    table[byte] = static_cast<float>(linear);
+    table[byte] = static_cast<float>(srgbDecode(static_cast<double>(byte) / 255.0));
   }
   return table;
 }

@@ -35,7 +35,12 @@ inline Rgb operator*(double k, Rgb a) { return {k * a.r, k * a.g, k * a.b}; }
 // Channel-by-channel product, as a gain or filter applies to a colour.
 inline Rgb product(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 
-// Rec.709 luminance.
-inline double luminance(Rgb c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+// Rec.709 luminance, in the precision of the channels (a float image's matte is computed in
+// float).
+template <typename T>
+T luminanceOf(RgbOf<T> c) {
+  return static_cast<T>(0.2126) * c.r + static_cast<T>(0.7152) * c.g + static_cast<T>(0.0722) * c.b;
+}
+inline double luminance(Rgb c) { return luminanceOf(c); }
 
 }  // namespace tavrin

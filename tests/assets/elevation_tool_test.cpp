@@ -230,14 +230,14 @@ TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
     c.spoil(dem);
     dem.write(folder);
     if (!c.withLabel) std::filesystem::remove(folder / "TEST.LBL");
-    const auto inputs = folder.fileNames();
+    const auto inputs = folder.entries();
 
     const ToolRun run =
         runTool({(folder / "TEST.IMG").string(), (folder / "moon-height.bin").string()});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(folder.fileNames(), inputs);
+    EXPECT_EQ(folder.entries(), inputs);
   }
 }
 

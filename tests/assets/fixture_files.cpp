@@ -4,7 +4,6 @@
 #include <bit>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -14,12 +13,6 @@
 
 namespace tavrin::test {
 namespace {
-
-std::string randomName() {
-  std::random_device random;
-  std::uniform_int_distribution<unsigned long long> digits;
-  return "tavrin-assets-" + std::to_string(digits(random));
-}
 
 void appendToBytes(void* context, void* data, int size) {
   auto* bytes = static_cast<Bytes*>(context);
@@ -81,24 +74,6 @@ Bytes zlibStored(const Bytes& data) {
 }
 
 }  // namespace
-
-TempFolder::TempFolder() : path_(std::filesystem::temp_directory_path() / randomName()) {
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> TempFolder::fileNames() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream file(path, std::ios::binary);

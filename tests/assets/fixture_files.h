@@ -5,26 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace tavrin::test {
 
 using Bytes = std::vector<unsigned char>;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  // The names of the files in the folder, sorted.
-  std::vector<std::string> fileNames() const;
-
- private:
-  std::filesystem::path path_;
-};
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 void writeFile(const std::filesystem::path& path, const std::string& text);

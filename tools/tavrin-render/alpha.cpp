@@ -1,5 +1,7 @@
 #include "alpha.h"
 
+#include "foundation/colour.h"
+
 namespace tavrin::cli {
 
 void unpremultiply(FloatImage& image) {
@@ -11,7 +13,8 @@ void unpremultiply(FloatImage& image) {
 }
 
 Rgba mattePixel(const Rgba& pixel, bool byBrightness) {
-  return {0, 0, 0, byBrightness ? 0.2126f * pixel[0] + 0.7152f * pixel[1] + 0.0722f * pixel[2] : pixel[3]};
+  if (!byBrightness) return {0, 0, 0, pixel[3]};
+  return {0, 0, 0, luminanceOf(RgbOf<float>{pixel[0], pixel[1], pixel[2]})};
 }
 
 }  // namespace tavrin::cli

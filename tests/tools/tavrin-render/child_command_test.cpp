@@ -6,7 +6,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "tools/tavrin-render/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tavrin::cli {
 namespace {

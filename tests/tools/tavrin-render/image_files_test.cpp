@@ -19,7 +19,7 @@
 
 #include "support/near.h"
 #include "tavrin-render/user_error.h"
-#include "tools/tavrin-render/temp_folder.h"
+#include "support/temp_folder.h"
 #include "tools/tavrin-render/written_images.h"
 
 namespace tavrin::cli {

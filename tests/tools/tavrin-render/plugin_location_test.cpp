@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tavrin-render/user_error.h"
-#include "tools/tavrin-render/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tavrin::cli {
 namespace {

@@ -22,7 +22,7 @@
 
 #include "tavrin-render/child_command.h"
 #include "tools/tavrin-render/runs/run_tool.h"
-#include "tools/tavrin-render/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tavrin::test {
 

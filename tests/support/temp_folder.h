@@ -12,7 +12,9 @@ namespace tavrin::test {
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
  public:
-  TempFolder() : path_(std::filesystem::temp_directory_path() / ("tavrin-cli-" + std::to_string(std::random_device{}()))) {
+  TempFolder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("tavrin-test-" + std::to_string(std::random_device{}()))) {
     std::filesystem::create_directories(path_);
   }
   ~TempFolder() {
@@ -28,7 +30,9 @@ class TempFolder {
   // Every entry's name, hidden ones included, sorted.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
     std::ranges::sort(names);
     return names;
   }
