@@ -93,6 +93,10 @@ TEST(Workers, EightConcurrentCallersNeverHaveMoreThanFifteenWorkers) {
   std::atomic<int> busy{0};
   std::atomic<int> mostBusy{0};
   std::atomic<int> wrongRuns{0};
+  // Until some worker has run an item, callers hold their items (boundedly), so that a loaded
+  // machine cannot let the callers finish every loop alone.
+  std::atomic<bool> helped{false};
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   {
     std::latch go(callers);
     std::vector<std::jthread> hosts;
@@ -113,6 +117,9 @@ TEST(Workers, EightConcurrentCallersNeverHaveMoreThanFifteenWorkers) {
                   }
                   std::this_thread::sleep_for(std::chrono::microseconds(20));
                   --busy;
+                  helped = true;
+                } else {
+                  while (!helped && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
                 }
                 ++runs[item];
               });
