@@ -1,6 +1,7 @@
 // Runs the built tavrin-elevation as a user does and reads its output with loadAssets.
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -36,10 +37,10 @@ constexpr const char* kTool = nullptr;
 
 using ToolRun = test::ChildRun;
 
-// Runs the tool with its output streams captured in files outside the given folder.
 ToolRun runTool(const std::vector<std::string>& args) {
-  const TempFolder streams;
-  return test::runChild(kTool, args, streams.path());
+  test::ChildSetup setup;
+  setup.timeLimit = std::chrono::seconds(60);
+  return test::runChild(kTool, args, setup);
 }
 
 class ElevationTool : public ::testing::Test {
