@@ -3,9 +3,9 @@
 #include "ofx/regions.h"
 
 #include <array>
-#include <cmath>
 #include <string>
 
+#include "foundation/usable_rect.h"
 #include "look/parameter_names.h"
 #include "ofx/actions.h"
 #include "ofx/errors.h"
@@ -32,11 +32,7 @@ OfxRectD sourceRegion(OfxImageClipHandle source, OfxTime time) {
   return region;
 }
 
-bool usable(double edge) { return std::isfinite(edge) && std::abs(edge) <= farthest; }
-
-bool usable(const OfxRectD& r) {
-  return usable(r.x1) && usable(r.y1) && usable(r.x2) && usable(r.y2) && r.x1 < r.x2 && r.y1 < r.y2;
-}
+bool usable(const OfxRectD& r) { return foundation::usableRect(r, farthest); }
 
 void setRect(OfxPropertySetHandle props, const std::string& name, const OfxRectD& r) {
   const std::array<double, 4> corners{r.x1, r.y1, r.x2, r.y2};
