@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <latch>
 #include <mutex>
 #include <set>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "foundation/bounded_parallel.h"
 #include "loop_test_support.h"
+#include "support/start_line.h"
 #include "support/system_threads.h"
 
 namespace foundation::bounded_parallel_detail {
@@ -98,11 +98,11 @@ TEST(Workers, EightConcurrentCallersNeverHaveMoreThanFifteenWorkers) {
   std::atomic<bool> helped{false};
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   {
-    std::latch go(callers);
+    tavrin::test::StartLine go(callers);
     std::vector<std::jthread> hosts;
     for (int h = 0; h < callers; ++h) {
       hosts.emplace_back([&] {
-        go.arrive_and_wait();
+        go.arriveAndWait();
         const auto caller = std::this_thread::get_id();
         for (int loop = 0; loop < loopsEach; ++loop) {
           std::vector<std::atomic<int>> runs(48);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <latch>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "plugin/render_scene.h"
 #include "plugin/scratch_bundle.h"
 #include "plugin/session.h"
+#include "support/start_line.h"
 
 namespace tavrin::test {
 namespace {
@@ -157,12 +157,12 @@ TEST_F(Instances, CreatedConcurrentlyLoadTheMapsOnce) {
     concurrent.push_back(&newInstance());
   }
   std::vector<OfxStatus> statuses(threads, kOfxStatFailed);
-  std::latch start(threads);
+  StartLine start(threads);
   {
     std::vector<std::jthread> workers;
     for (int i = 0; i < threads; ++i) {
       workers.emplace_back([&, i] {
-        start.arrive_and_wait();
+        start.arriveAndWait();
         statuses[static_cast<std::size_t>(i)] = create(*concurrent[static_cast<std::size_t>(i)]);
       });
     }

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <latch>
 #include <thread>
 #include <vector>
 
 #include "ofx_image_effect.h"
 #include "plugin/render_scene.h"
+#include "support/start_line.h"
 
 namespace tavrin::test {
 namespace {
@@ -40,11 +40,11 @@ TEST(RenderThreads, GiveTheFramesOfOneThread) {
   scene.output().connect(imageFormat());  // fresh, unwritten images
   std::vector<OfxStatus> statuses(frames, kOfxStatFailed);
   {
-    std::latch start(frames);
+    StartLine start(frames);
     std::vector<std::jthread> hosts;
     for (int t = 0; t < frames; ++t) {
       hosts.emplace_back([&, t] {
-        start.arrive_and_wait();
+        start.arriveAndWait();
         statuses[static_cast<std::size_t>(t)] = scene.render(t);
       });
     }
