@@ -12,10 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tavrin::fuzz::Input input(data, size);
   const auto nul = std::find(input.begin(), input.end(), std::uint8_t{0});
   const auto labelBytes = input.first(static_cast<std::size_t>(nul - input.begin()));
-  const auto imageBytes = nul == input.end() ? tavrin::fuzz::Input{} : input.subspan(labelBytes.size() + 1);
+  const auto imageBytes =
+      nul == input.end() ? tavrin::fuzz::Input{} : input.subspan(labelBytes.size() + 1);
   namespace elevation = tavrin::elevation;
   try {
-    const std::string_view text(reinterpret_cast<const char*>(labelBytes.data()), labelBytes.size());
+    const std::string_view text(reinterpret_cast<const char*>(labelBytes.data()),
+                                labelBytes.size());
     static_cast<void>(elevation::demLayout(elevation::PdsLabel::parse(text)));
   } catch (const std::runtime_error&) {
     return 0;  // the label is refused with its message; the converter would refuse it too

@@ -51,7 +51,8 @@ const std::filesystem::path& scratchFolder() {
 std::filesystem::path writeInput(std::string_view name, Input bytes) {
   std::filesystem::path path = scratchFolder() / name;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) throw std::runtime_error("cannot write " + path.string());
   return path;

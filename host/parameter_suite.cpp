@@ -77,8 +77,8 @@ OfxStatus paramProperties(OfxParamHandle handle, OfxPropertySetHandle* propertie
 }
 
 // The values follow the handle as C variadic arguments: a double for a double parameter, a
-// const char* for a string and an int for the others; pointers to them when reading. The variadic functions cannot be
-// wrapped by `guarded`, so they guard their bodies themselves.
+// const char* for a string and an int for the others; pointers to them when reading. The variadic
+// functions cannot be wrapped by `guarded`, so they guard their bodies themselves.
 bool takesDouble(const Param& param) { return param.type() == kOfxParamTypeDouble; }
 bool takesString(const Param& param) { return param.type() == kOfxParamTypeString; }
 

@@ -82,12 +82,15 @@ Map halved(const Map& source) {
   Map level;
   level.width = std::max(1, source.width / 2);
   level.height = std::max(1, source.height / 2);
-  level.texels.resize(static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height));
-  foundation::boundedParallel(static_cast<std::uint64_t>(level.height), 16, [] {}, [&](std::size_t y) {
-    const auto row = static_cast<std::int32_t>(y);
-    Texel* out = level.texels.data() + y * static_cast<std::size_t>(level.width);
-    for (std::int32_t x = 0; x < level.width; ++x) out[x] = boxAverage(source, x, row);
-  });
+  level.texels.resize(static_cast<std::size_t>(level.width) *
+                      static_cast<std::size_t>(level.height));
+  foundation::boundedParallel(
+      static_cast<std::uint64_t>(level.height), 16, [] {},
+      [&](std::size_t y) {
+        const auto row = static_cast<std::int32_t>(y);
+        Texel* out = level.texels.data() + y * static_cast<std::size_t>(level.width);
+        for (std::int32_t x = 0; x < level.width; ++x) out[x] = boxAverage(source, x, row);
+      });
   return level;
 }
 

@@ -86,7 +86,8 @@ bool readPixels(Session& session, std::uint8_t* rgb) {
     return false;
   }
   for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, rgb + std::size_t{width} * 3 * y, nullptr);
+    for (png_uint_32 y = 0; y < height; ++y)
+      png_read_row(png, rgb + std::size_t{width} * 3 * y, nullptr);
   }
   png_read_end(png, nullptr);
   return true;

@@ -27,7 +27,8 @@ std::size_t roundedUp(std::size_t bytes) { return (bytes + kHugePage - 1) / kHug
 void* allocateLargeBlock(std::size_t bytes) {
   const std::size_t size = roundedUp(bytes);
   if (size < bytes || size > SIZE_MAX - kHugePage) throw std::bad_alloc();
-  void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped =
+      ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
   const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
@@ -44,9 +45,13 @@ void freeLargeBlock(void* block, std::size_t bytes) noexcept { ::munmap(block, r
 
 #else
 
-void* allocateLargeBlock(std::size_t bytes) { return ::operator new(bytes, std::align_val_t{kHugePage}); }
+void* allocateLargeBlock(std::size_t bytes) {
+  return ::operator new (bytes, std::align_val_t{kHugePage});
+}
 
-void freeLargeBlock(void* block, std::size_t) noexcept { ::operator delete(block, std::align_val_t{kHugePage}); }
+void freeLargeBlock(void* block, std::size_t) noexcept {
+  ::operator delete (block, std::align_val_t{kHugePage});
+}
 
 #endif
 

@@ -69,9 +69,13 @@ constexpr double kRelativeBound = 3e-14;
 
 }  // namespace
 
-double srgbDecode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+double srgbDecode(double v) {
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
 
-double srgbEncode(double v) { return v <= kLinearBelow ? 12.92 * v : 1.055 * std::pow(v, kInverseGamma) - 0.055; }
+double srgbEncode(double v) {
+  return v <= kLinearBelow ? 12.92 * v : 1.055 * std::pow(v, kInverseGamma) - 0.055;
+}
 
 float srgbEncodedFloat(float c) {
   const float v = std::fabs(c);

@@ -53,7 +53,8 @@ Pixel encodedPixel(Pixel linear, bool premultiplied, Encoding encoding) {
   const double k = unpremultiplier(a);
   const double m = premultiplied ? a : 1;
   if (a == 1 && encoding == Encoding::srgb) {  // k = m = 1: the channel itself, encoded
-    return {srgbEncodedFloat(linear.r), srgbEncodedFloat(linear.g), srgbEncodedFloat(linear.b), 1.0f};
+    return {srgbEncodedFloat(linear.r), srgbEncodedFloat(linear.g), srgbEncodedFloat(linear.b),
+            1.0f};
   }
   const auto channel = [&](float c) { return saturatingNarrow(encoded(c * k, encoding) * m); };
   return {channel(linear.r), channel(linear.g), channel(linear.b), static_cast<float>(a)};

@@ -161,9 +161,11 @@ void Image::write(int x, int y, Pixel value) const {
 bool Image::copyRun(const Image& source, int x, int y, int count) const {
   const OfxRectI& b = source.bounds_;
   const bool inside = y >= b.y1 && y < b.y2 && x >= b.x1 && x + count <= b.x2;
-  if (source.components_ != components_ || (components_ == 4 && source.opaque_) || !inside) return false;
-  std::memcpy(address(x, y), source.address(x, y),
-              static_cast<std::size_t>(count) * static_cast<std::size_t>(components_) * sizeof(float));
+  if (source.components_ != components_ || (components_ == 4 && source.opaque_) || !inside)
+    return false;
+  std::memcpy(
+      address(x, y), source.address(x, y),
+      static_cast<std::size_t>(count) * static_cast<std::size_t>(components_) * sizeof(float));
   return true;
 }
 

@@ -31,7 +31,9 @@ std::string decodeError(const Bytes& file) {
   return "";
 }
 
-Bytes rgbOf(const RgbImage& image) { return Bytes(image.pixels.get(), image.pixels.get() + image.bytes()); }
+Bytes rgbOf(const RgbImage& image) {
+  return Bytes(image.pixels.get(), image.pixels.get() + image.bytes());
+}
 
 // Eight grey pixels as RGB.
 Bytes greys(std::initializer_list<unsigned char> values) {
@@ -48,7 +50,8 @@ TEST(ImageDecoder, ConvertsEveryPngEncodingTo8BitRgb) {
   };
   const Bytes palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 200, 210, 220};
   const std::vector<Case> cases = {
-      {"8-bit grey", {.bitDepth = 8, .colorType = 0, .rows = {0, 10, 128, 255, 1, 2, 3, 4}},
+      {"8-bit grey",
+       {.bitDepth = 8, .colorType = 0, .rows = {0, 10, 128, 255, 1, 2, 3, 4}},
        greys({0, 10, 128, 255, 1, 2, 3, 4})},
       {"2-bit grey spread over the bytes",
        {.bitDepth = 2, .colorType = 0, .rows = {0b00011011, 0b11100100}},
@@ -61,20 +64,20 @@ TEST(ImageDecoder, ConvertsEveryPngEncodingTo8BitRgb) {
       {"grey and alpha, alpha dropped",
        {.bitDepth = 8, .colorType = 4, .rows = {7, 0, 7, 9, 7, 99, 7, 255, 8, 0, 8, 1, 8, 2, 8, 3}},
        greys({7, 7, 7, 7, 8, 8, 8, 8})},
-      {"16-bit RGB",
-       {.bitDepth = 16,
-        .colorType = 2,
-        .rows = Bytes(48, 0x12)},
-       Bytes(24, 0x12)},
+      {"16-bit RGB", {.bitDepth = 16, .colorType = 2, .rows = Bytes(48, 0x12)}, Bytes(24, 0x12)},
       {"RGBA, alpha dropped",
-       {.bitDepth = 8, .colorType = 6, .rows = {1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 1, 10, 11, 12, 2,
-                                                13, 14, 15, 3, 16, 17, 18, 4, 19, 20, 21, 5, 22, 23, 24, 6}},
+       {.bitDepth = 8, .colorType = 6, .rows = {1,  2,  3,  0,  4,  5,  6,  255, 7,  8,  9,
+                                                1,  10, 11, 12, 2,  13, 14, 15,  3,  16, 17,
+                                                18, 4,  19, 20, 21, 5,  22, 23,  24, 6}},
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
       {"8-bit palette with transparency ignored",
-       {.bitDepth = 8, .colorType = 3, .rows = {0, 1, 2, 3, 3, 2, 1, 0}, .palette = palette,
+       {.bitDepth = 8,
+        .colorType = 3,
+        .rows = {0, 1, 2, 3, 3, 2, 1, 0},
+        .palette = palette,
         .transparency = {0, 128}},
-       {10, 20, 30, 40, 50, 60, 70, 80, 90, 200, 210, 220,
-        200, 210, 220, 70, 80, 90, 40, 50, 60, 10, 20, 30}},
+       {10,  20,  30,  40, 50, 60, 70, 80, 90, 200, 210, 220,
+        200, 210, 220, 70, 80, 90, 40, 50, 60, 10,  20,  30}},
       {"1-bit palette",
        {.bitDepth = 1, .colorType = 3, .rows = {0b10100000, 0b01010000}, .palette = palette},
        {40, 50, 60, 10, 20, 30, 40, 50, 60, 10, 20, 30,
@@ -145,8 +148,8 @@ TEST(ImageDecoder, RefusesCorruptAndOversizedFiles) {
       // Sizes are judged from the header alone, before any pixel memory exists.
       {"PNG header of 40000x20000, no data", writePng({.width = 40000, .height = 20000}),
        "Invalid texture dimensions"},
-      {"JPEG frame header of 40000x20000, no data", joined({jpegStart(), frameHeader(40000, 20000)}),
-       "Invalid texture dimensions"},
+      {"JPEG frame header of 40000x20000, no data",
+       joined({jpegStart(), frameHeader(40000, 20000)}), "Invalid texture dimensions"},
       {"PNG header of the largest map, no data", writePng({.width = 32768, .height = 16384}),
        "Invalid lunar texture"},
       {"JPEG frame header of the largest map, no data",

@@ -40,7 +40,8 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
   return true;
 }
 
-// The workers' thread-start seam: starts threads until `startable` run, then throws `refusal` for every further one.
+// The workers' thread-start seam: starts threads until `startable` run, then throws `refusal` for
+// every further one.
 struct RefusingStart {
   int startable;
   std::exception_ptr refusal;

@@ -24,7 +24,8 @@ float throughPow(float c) {
 }
 
 bool sameFloat(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) ||
+         (std::isnan(a) && std::isnan(b));
 }
 
 TEST(SrgbCurve, TheFastEncodeEqualsPowForEveryFloat) {
@@ -54,7 +55,8 @@ TEST(SrgbCurve, KnownValuesAndLimits) {
   EXPECT_FLOAT_EQ(srgbEncodedFloat(1.0f), 1.0f);
   EXPECT_NEAR(srgbEncodedFloat(0.18f), 0.4614f, 1e-4);  // mid grey
   EXPECT_FLOAT_EQ(srgbEncodedFloat(-0.18f), -srgbEncodedFloat(0.18f));
-  EXPECT_EQ(srgbEncodedFloat(std::numeric_limits<float>::infinity()), std::numeric_limits<float>::max());
+  EXPECT_EQ(srgbEncodedFloat(std::numeric_limits<float>::infinity()),
+            std::numeric_limits<float>::max());
   EXPECT_TRUE(std::isnan(srgbEncodedFloat(std::numeric_limits<float>::quiet_NaN())));
   EXPECT_NEAR(srgbDecode(srgbEncode(0.5)), 0.5, 1e-15);
 }

@@ -119,7 +119,8 @@ TEST(Workers, EightConcurrentCallersNeverHaveMoreThanFifteenWorkers) {
                   --busy;
                   helped = true;
                 } else {
-                  while (!helped && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+                  while (!helped && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
                 }
                 ++runs[item];
               });

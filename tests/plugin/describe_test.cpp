@@ -46,8 +46,9 @@ TEST_F(Description, DeclaresTheEffect) {
     EXPECT_EQ(props.string(label), "Tavrin") << label;
   }
   EXPECT_EQ(props.string(kOfxImageEffectPluginPropGrouping), "Quillfen");
-  EXPECT_EQ(props.string(kOfxPropPluginDescription),
-            "Earth's Moon: phases, earthshine, atmosphere, lunar and solar eclipses. CPU renderer.");
+  EXPECT_EQ(
+      props.string(kOfxPropPluginDescription),
+      "Earth's Moon: phases, earthshine, atmosphere, lunar and solar eclipses. CPU renderer.");
   EXPECT_EQ(props.values(kOfxImageEffectPropSupportedContexts),
             host::Values(Strings{kOfxImageEffectContextFilter, kOfxImageEffectContextGeneral,
                                  kOfxImageEffectContextGenerator}));
@@ -70,7 +71,9 @@ struct ClipCase {
   int sourceOptional;   // when there is a Source
 };
 
-void PrintTo(const ClipCase& clipCase, std::ostream* out) { *out << '"' << clipCase.context << '"'; }
+void PrintTo(const ClipCase& clipCase, std::ostream* out) {
+  *out << '"' << clipCase.context << '"';
+}
 
 class Clips : public Description, public ::testing::WithParamInterface<ClipCase> {};
 

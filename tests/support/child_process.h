@@ -33,7 +33,8 @@ namespace tavrin::test {
 
 // What a run gave back.
 struct ChildRun {
-  int exitCode = -1;  // the exit status, 128 + the signal that ended it, or -1: not started or out of time
+  int exitCode =
+      -1;  // the exit status, 128 + the signal that ended it, or -1: not started or out of time
   std::string out;    // standard output
   std::string err;    // standard error
 };
@@ -162,13 +163,14 @@ class ChildProcess {
     if (process_.value == nullptr) return -1;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         started_ + timeLimit_ - std::chrono::steady_clock::now());
-    if (WaitForSingleObject(process_.value, static_cast<DWORD>(std::max<long long>(0, left.count()))) !=
-        WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process_.value, static_cast<DWORD>(std::max<long long>(
+                                                0, left.count()))) != WAIT_OBJECT_0) {
       end();
       return -1;
     }
     DWORD code = 0;
-    const int exitCode = GetExitCodeProcess(process_.value, &code) != 0 ? static_cast<int>(code) : -1;
+    const int exitCode =
+        GetExitCodeProcess(process_.value, &code) != 0 ? static_cast<int>(code) : -1;
     process_ = child_detail::Handle{};
     return exitCode;
   }
