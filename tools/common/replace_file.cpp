@@ -22,7 +22,9 @@
 namespace tavrin::tools {
 namespace {
 
-std::string systemReason(int error, const char* fallback) { return error != 0 ? std::strerror(error) : fallback; }
+std::string systemReason(int error, const char* fallback) {
+  return error != 0 ? std::strerror(error) : fallback;
+}
 
 // Flushes and closes, giving the system's reason for the first failure met, or nothing.
 std::string finish(OpenFile stream) {
@@ -103,7 +105,8 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file) {
 
 OpenFile createFile(const std::filesystem::path& path) {
 #ifdef _WIN32
-  const int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int fd =
+      ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return nullptr;
   OpenFile stream(::_fdopen(fd, "wb"));
   if (!stream) {
@@ -124,7 +127,8 @@ OpenFile createFile(const std::filesystem::path& path) {
   return stream;
 }
 
-PartialFile::PartialFile(std::filesystem::path path) : path_(std::move(path)), slot_(claim(path_)) {}
+PartialFile::PartialFile(std::filesystem::path path)
+    : path_(std::move(path)), slot_(claim(path_)) {}
 
 PartialFile::~PartialFile() {
   if (!path_.empty()) {

@@ -58,7 +58,8 @@ enum class ReplaceStep { Create, Write, Rename };
 // which the caller words its message around.
 class ReplaceFailure : public std::runtime_error {
  public:
-  ReplaceFailure(ReplaceStep step, const std::string& reason) : std::runtime_error(reason), step_(step) {}
+  ReplaceFailure(ReplaceStep step, const std::string& reason)
+      : std::runtime_error(reason), step_(step) {}
   ReplaceStep step() const { return step_; }
 
  private:

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "assets/height_file.h"
+#include "common/replace_file.h"
 #include "dem_layout.h"
 #include "input_file.h"
-#include "common/replace_file.h"
 #include "pds_label.h"
 
 namespace tavrin::elevation {
@@ -113,7 +113,8 @@ Bytes heightMapFile(const Bytes& samples, const DemLayout& layout) {
 void writeWhole(const std::filesystem::path& output, const Bytes& bytes) {
   try {
     tools::replaceFile(output, [&](std::FILE* file) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) throw std::runtime_error("write error");
+      if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        throw std::runtime_error("write error");
     });
   } catch (const tools::ReplaceFailure& failure) {
     if (failure.step() != tools::ReplaceStep::Rename) fail("cannot write " + output.string());

@@ -1,4 +1,4 @@
-#include "tavrin-render/bitmap_font.h"
+#include "tavrin-render/contact_sheet.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "tavrin-render/child_command.h"
+#include "tavrin-render/farm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tavrin-render/chunk.h"
+#include "tavrin-render/frames.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tavrin-render/user_error.h"
+#include "tavrin-render/wording.h"
 
 namespace tavrin::cli {
 namespace {

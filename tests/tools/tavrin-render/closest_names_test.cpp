@@ -1,4 +1,4 @@
-#include "tavrin-render/closest_names.h"
+#include "tavrin-render/command_line.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tavrin-render/float_image.h"
+#include "tavrin-render/images.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "tavrin-render/frame_pattern.h"
+#include "tavrin-render/frames.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "tavrin-render/user_error.h"
+#include "tavrin-render/wording.h"
 
 namespace tavrin::cli {
 namespace {

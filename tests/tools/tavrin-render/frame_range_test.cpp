@@ -1,11 +1,11 @@
-#include "tavrin-render/frame_range.h"
+#include "tavrin-render/frames.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tavrin-render/user_error.h"
+#include "tavrin-render/wording.h"
 
 namespace tavrin::cli {
 namespace {

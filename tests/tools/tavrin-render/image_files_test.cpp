@@ -1,4 +1,4 @@
-#include "tavrin-render/image_files.h"
+#include "tavrin-render/images.h"
 
 #include <sys/stat.h>
 
@@ -18,7 +18,7 @@
 #include <png.h>
 
 #include "support/near.h"
-#include "tavrin-render/user_error.h"
+#include "tavrin-render/wording.h"
 #include "support/temp_folder.h"
 #include "tools/tavrin-render/written_images.h"
 

@@ -1,11 +1,11 @@
-#include "tavrin-render/parse_value.h"
+#include "tavrin-render/command_line.h"
 
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "tavrin-render/user_error.h"
+#include "tavrin-render/wording.h"
 
 namespace tavrin::cli {
 namespace {

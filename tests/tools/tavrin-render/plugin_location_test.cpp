@@ -1,4 +1,4 @@
-#include "tavrin-render/plugin_location.h"
+#include "tavrin-render/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tavrin-render/user_error.h"
+#include "tavrin-render/wording.h"
 #include "support/temp_folder.h"
 
 namespace tavrin::cli {

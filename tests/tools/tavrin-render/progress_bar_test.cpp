@@ -1,4 +1,4 @@
-#include "tavrin-render/progress_bar.h"
+#include "tavrin-render/frames.h"
 
 #include <chrono>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "tavrin-render/shell_quote.h"
+#include "tavrin-render/farm.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tavrin-render/child_command.h"
+#include "tavrin-render/farm.h"
 
 namespace tavrin::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "tavrin-render/slurm_job.h"
+#include "tavrin-render/farm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "tavrin-render/slurm_values.h"
+#include "tavrin-render/farm.h"
 
 #include <gtest/gtest.h>
 
-#include "tavrin-render/user_error.h"
+#include "tavrin-render/wording.h"
 
 namespace tavrin::cli {
 namespace {
