@@ -40,10 +40,23 @@ std::string finish(OpenFile stream) {
 
 #ifdef _WIN32
 
+// A new file's descriptor, or -1 with errno set when it exists or cannot be made.
+int openNew(const std::filesystem::path& path) {
+  return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+std::FILE* streamOf(int fd) { return ::_fdopen(fd, "wb"); }
+void closeDescriptor(int fd) { ::_close(fd); }
+
 int claim(const std::filesystem::path&) { return -1; }
 void release(int) {}
 
 #else
+
+int openNew(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+}
+std::FILE* streamOf(int fd) { return ::fdopen(fd, "wb"); }
+void closeDescriptor(int fd) { ::close(fd); }
 
 // The names the signal handlers remove, in storage a handler may read: a fixed table, each entry
 // published by its flag only once its name is complete.
@@ -104,26 +117,14 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file) {
 }
 
 OpenFile createFile(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const int fd =
-      ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int fd = openNew(path);
   if (fd < 0) return nullptr;
-  OpenFile stream(::_fdopen(fd, "wb"));
+  OpenFile stream(streamOf(fd));
   if (!stream) {
     const int error = errno;
-    ::_close(fd);
+    closeDescriptor(fd);
     errno = error;
   }
-#else
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
-  OpenFile stream(::fdopen(fd, "wb"));
-  if (!stream) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-  }
-#endif
   return stream;
 }
 
