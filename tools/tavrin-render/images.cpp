@@ -160,6 +160,26 @@ std::optional<FileFormat> formatOf(const std::filesystem::path& file) {
 
 // --- Reading and writing by name ---
 
+namespace {
+
+[[noreturn]] void refuseToWrite(const std::filesystem::path& file, const std::string& reason) {
+  throw UserError("cannot write " + inQuotes(file) + ": " + reason);
+}
+
+[[noreturn]] void cannotWrite(const std::filesystem::path& file, const std::string& reason) {
+  throw IoFailure("cannot write " + inQuotes(file) + ": " + reason);
+}
+
+// The format the file is written in, by its name.
+FileFormat writableFormat(const std::filesystem::path& file) {
+  const std::optional<FileFormat> format = formatOf(file);
+  if (!format || !format->writable)
+    refuseToWrite(file, "unsupported image format (use .exr or .png)");
+  return *format;
+}
+
+}  // namespace
+
 FileImage readImage(const std::filesystem::path& file) { return imageCodec().readImage(file); }
 
 ImageSize readImageSize(const std::filesystem::path& file) {
@@ -174,11 +194,7 @@ bool isExrName(const std::filesystem::path& file) {
 void requireWritableImageNames(std::span<const std::filesystem::path> files) {
   std::set<std::filesystem::path> folders;
   for (const std::filesystem::path& file : files) {
-    const std::optional<FileFormat> format = formatOf(file);
-    if (!format || !format->writable) {
-      throw UserError("cannot write " + inQuotes(file) +
-                      ": unsupported image format (use .exr or .png)");
-    }
+    writableFormat(file);
     requireOutputFolder(file);
     if (folders.insert(folderOf(file)).second) requireWritableFolder(file);
   }
@@ -186,45 +202,30 @@ void requireWritableImageNames(std::span<const std::filesystem::path> files) {
 
 // EXR files go through OpenEXR and PNG files through the image codec, into the temporary file
 // replaceFile gives.
-
 void writeImage(const std::filesystem::path& file, const FloatImage& image, WriteOptions options) {
-  const std::optional<FileFormat> format = formatOf(file);
-  if (!format || !format->writable) {
-    throw UserError("cannot write " + inQuotes(file) +
-                    ": unsupported image format (use .exr or .png)");
-  }
-  if (image.width() < 1 || image.height() < 1)
-    throw UserError("cannot write " + inQuotes(file) + ": empty image");
+  const FileFormat format = writableFormat(file);
+  if (image.width() < 1 || image.height() < 1) refuseToWrite(file, "empty image");
   replaceFile(file, [&](std::FILE* stream) {
-    if (format->label == "EXR") return writeExr(stream, image, options.halfFloat);
+    if (format.label == "EXR") return writeExr(stream, image, options.halfFloat);
     imageCodec().writePng(file, image, stream);
   });
 }
 
 // --- Output files ---
 
-namespace {
-
-[[noreturn]] void cannotWrite(const std::filesystem::path& file, const std::string& reason) {
-  throw IoFailure("cannot write " + inQuotes(file) + ": " + reason);
-}
-
-}  // namespace
-
 void requireOutputFolder(const std::filesystem::path& file) {
   const std::filesystem::path folder = folderOf(file);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     const bool exists = std::filesystem::exists(folder, error);
-    throw UserError("cannot write " + inQuotes(file) + ": folder " + inQuotes(folder) +
-                    (exists ? " is not a folder" : " does not exist"));
+    refuseToWrite(file,
+                  "folder " + inQuotes(folder) + (exists ? " is not a folder" : " does not exist"));
   }
-  if (file.filename().empty()) throw UserError("cannot write " + inQuotes(file) + ": no file name");
+  if (file.filename().empty()) refuseToWrite(file, "no file name");
   const std::filesystem::file_status status = std::filesystem::status(file, error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    throw UserError(
-        "cannot write " + inQuotes(file) + ": " +
-        (std::filesystem::is_directory(status) ? "it is a folder" : "not a regular file"));
+    refuseToWrite(file,
+                  std::filesystem::is_directory(status) ? "it is a folder" : "not a regular file");
   }
 }
 
