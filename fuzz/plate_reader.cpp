@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "tavrin-render/image_files.h"
-#include "tavrin-render/user_error.h"
+#include "tavrin-render/images.h"
+#include "tavrin-render/wording.h"
 
 namespace {
 

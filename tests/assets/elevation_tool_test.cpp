@@ -242,6 +242,31 @@ TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
   }
 }
 
+// The output is written beside itself and renamed into place: a failure names it and leaves
+// nothing behind, neither a part of the file nor the temporary one.
+TEST_F(ElevationTool, WritesTheOutputWholeOrNotAtAll) {
+  Dem dem;
+  dem.write(folder_);
+  std::filesystem::create_directory(folder_ / "in the way");
+  const struct {
+    const char* name;
+    std::filesystem::path output;
+    const char* reason;  // after "cannot write <output>"; empty when none is given
+  } cases[] = {
+      {"missing folder", folder_ / "missing" / "moon-height.bin", ""},
+      {"a folder in the way", folder_ / "in the way", ": "},
+  };
+  const auto inputs = folder_.entries();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = runTool({(folder_ / "TEST.IMG").string(), c.output.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write " + c.output.string() + c.reason), std::string::npos)
+        << run.err;
+    EXPECT_EQ(folder_.entries(), inputs);
+  }
+}
+
 TEST_F(ElevationTool, ReadsValuesContinuedOnTheNextLines) {
   Dem dem;
   dem.set("MAP_PROJECTION_TYPE", "\"SIMPLE\n      CYLINDRICAL\"");

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -10,10 +11,10 @@
 #include <vector>
 
 #include "assets/height_file.h"
+#include "common/replace_file.h"
 #include "dem_layout.h"
 #include "input_file.h"
 #include "pds_label.h"
-#include "replace_file.h"
 
 namespace tavrin::elevation {
 namespace {
@@ -108,12 +109,25 @@ Bytes heightMapFile(const Bytes& samples, const DemLayout& layout) {
   return file;
 }
 
+// Writes the file whole or not at all: a failure never leaves part of it at `output`.
+void writeWhole(const std::filesystem::path& output, const Bytes& bytes) {
+  try {
+    tools::replaceFile(output, [&](std::FILE* file) {
+      if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        throw std::runtime_error("write error");
+    });
+  } catch (const tools::ReplaceFailure& failure) {
+    if (failure.step() != tools::ReplaceStep::Rename) fail("cannot write " + output.string());
+    fail("cannot write " + output.string() + ": " + failure.what());
+  }
+}
+
 }  // namespace
 
 void convertElevation(const std::filesystem::path& image, const std::filesystem::path& label,
                       const std::filesystem::path& output) {
   const DemLayout layout = readLayout(label);
-  replaceFile(output, heightMapFile(readSamples(image, layout), layout));
+  writeWhole(output, heightMapFile(readSamples(image, layout), layout));
 }
 
 }  // namespace tavrin::elevation

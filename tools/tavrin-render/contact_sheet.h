@@ -1,14 +1,20 @@
 #pragma once
 
+// Contact sheets: tiles in a labelled grid, with the labels drawn in a bitmap font of the tool's
+// own.
+
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
-#include "float_image.h"
+#include "images.h"
 
 namespace tavrin::cli {
 
 struct LabelledTile {
-  FloatImage image;  // premultiplied RGBA
+  FloatImage image;   // premultiplied RGBA
   std::string label;  // UTF-8; drawn as fontText shows it
 };
 
@@ -21,5 +27,20 @@ FloatImage contactSheet(std::span<const LabelledTile> tiles, int columns = 0);
 
 // The size contactSheet gives for tiles of this size with these labels, before any is rendered.
 ImageSize contactSheetSize(ImageSize tile, std::span<const std::string> labels, int columns = 0);
+
+// The labels' font: printable ASCII (32–126), 5 × 9 pixels per character (capitals 7 high, 2
+// rows below the baseline for descenders), one blank column between characters.
+
+inline constexpr int kGlyphWidth = 5;
+inline constexpr int kGlyphHeight = 9;
+inline constexpr int kGlyphAdvance = kGlyphWidth + 1;
+
+// Rows top to bottom; bit 4 is the leftmost column. Characters outside 32–126 draw as '?'.
+using GlyphRows = std::array<std::uint8_t, kGlyphHeight>;
+GlyphRows glyph(char c);
+
+// UTF-8 text in the font's characters: en and em dashes become '-', every other character
+// outside printable ASCII becomes '?'.
+std::string fontText(std::string_view utf8);
 
 }  // namespace tavrin::cli

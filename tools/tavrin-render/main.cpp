@@ -10,21 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "farm_failure.h"
-#include "frame_pattern.h"
-#include "image_files.h"
-#include "io_failure.h"
-#include "options.h"
-#include "partial_file.h"
-#include "plugin_location.h"
-#include "session/control_listing.h"
-#include "session/described_controls.h"
-#include "session/loaded_plugin.h"
-#include "session/plugin_failure.h"
-#include "session/render_run.h"
-#include "slurm_submit.h"
-#include "test_plate.h"
-#include "user_error.h"
+#include "command_line.h"
+#include "controls.h"
+#include "farm.h"
+#include "frames.h"
+#include "images.h"
+#include "render_run.h"
+#include "session.h"
+#include "wording.h"
 
 namespace {
 
@@ -32,7 +25,8 @@ using namespace tavrin::cli;
 
 void writeTestPlates(const Options& options) {
   std::vector<std::filesystem::path> files;
-  for (const int frame : options.frames) files.push_back(expandFramePattern(*options.testPlate, frame));
+  for (const int frame : options.frames)
+    files.push_back(expandFramePattern(*options.testPlate, frame));
   requireWritableImageNames(files);
   const FloatImage plate = testPlate(options.size.value_or(kDefaultSize));
   for (const auto& file : files) writeImage(file, plate, {.halfFloat = options.halfFloat});
@@ -46,17 +40,26 @@ void list(const Options& options, const std::vector<ControlInfo>& controls) {
 
 void run(const Options& options, std::span<const std::string_view> arguments) {
   if (options.testPlate) return writeTestPlates(options);
-  LoadedPlugin plugin(locatePlugin(options.plugin), effectiveContext(options));
+  const std::filesystem::path bundle = locatePlugin(options.plugin);
+  if (options.describe)
+    return printDescription(std::cout, LoadedPlugin(bundle, fullContextName(*options.describe)));
+  LoadedPlugin plugin(bundle, fullContextName(effectiveContext(options)));
   const std::vector<ControlInfo> controls = describedControls(plugin.descriptor());
   if (options.listControls || options.listLooks) return list(options, controls);
   renderRun(plugin, controls, options);
   if (options.farm.submit) submitToSlurm(options, arguments);
 }
 
+// The message of a failure, as the tool prints it, and the status it exits with.
+int failed(const std::exception& error, int status) {
+  std::cerr << "tavrin-render: " << error.what() << '\n';
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  removePartialFilesOnSignal();
+  tavrin::tools::removePartialFilesOnSignal();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   try {
     const Options options = parseOptions(arguments);
@@ -67,16 +70,12 @@ int main(int argc, char** argv) {
     run(options, arguments);
     return 0;
   } catch (const UserError& error) {
-    std::cerr << "tavrin-render: " << error.what() << '\n';
-    return 2;
+    return failed(error, 2);
   } catch (const IoFailure& error) {
-    std::cerr << "tavrin-render: " << error.what() << '\n';
-    return 3;
+    return failed(error, 3);
   } catch (const FramesMissing& error) {
-    std::cerr << "tavrin-render: " << error.what() << '\n';
-    return 4;
+    return failed(error, 4);
   } catch (const std::exception& error) {
-    std::cerr << "tavrin-render: " << error.what() << '\n';
-    return 1;
+    return failed(error, 1);
   }
 }

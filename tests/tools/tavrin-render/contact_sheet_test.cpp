@@ -1,14 +1,42 @@
-#include "tavrin-render/contact_sheet.h"
+// Contact sheets and the bitmap font of their labels.
 
-#include <algorithm>
-#include <optional>
-#include <string>
-#include <vector>
+#include "tavrin-render/contact_sheet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace tavrin::cli {
 namespace {
+
+TEST(BitmapFont, EveryPrintableCharacterHasItsOwnInkedGlyph) {
+  std::set<GlyphRows> seen;
+  for (char c = '!'; c <= '~'; ++c) {
+    const GlyphRows rows = glyph(c);
+    EXPECT_TRUE(std::ranges::any_of(rows, [](std::uint8_t row) { return row != 0; })) << c;
+    EXPECT_TRUE(std::ranges::all_of(rows, [](std::uint8_t row) {
+      return row < (1u << kGlyphWidth);
+    })) << c;
+    EXPECT_TRUE(seen.insert(rows).second) << c << " looks like another character";
+  }
+  EXPECT_EQ(glyph(' '), GlyphRows{});
+  EXPECT_EQ(glyph('\t'), glyph('?'));
+  EXPECT_EQ(glyph('\x7f'), glyph('?'));
+}
+
+TEST(BitmapFont, TextFromUtf8KeepsAsciiAndTurnsDashesIntoHyphens) {
+  EXPECT_EQ(fontText("Blood Moon \xE2\x80\x94 total"), "Blood Moon - total");
+  EXPECT_EQ(fontText("1\xE2\x80\x93"
+                     "2"),
+            "1-2");
+  EXPECT_EQ(fontText("caf\xC3\xA9 \xF0\x9F\x8C\x95!"), "caf? ?!");  // é and an emoji
+  EXPECT_EQ(fontText("cut \xE2\x80"), "cut ?");                     // a truncated sequence
+  EXPECT_EQ(fontText("tab\there"), "tab?here");
+}
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
@@ -28,7 +56,8 @@ std::optional<Box> find(const FloatImage& sheet, const FloatImage& tile) {
     for (int x = 0; x < sheet.width(); ++x) {
       if (sheet.pixel(x, y)[0] != shade || sheet.pixel(x, y)[1] != 0.3f) continue;
       if (!box) box = Box{x, y, x + 1, y + 1};
-      box = Box{std::min(box->left, x), std::min(box->top, y), std::max(box->right, x + 1), std::max(box->bottom, y + 1)};
+      box = Box{std::min(box->left, x), std::min(box->top, y), std::max(box->right, x + 1),
+                std::max(box->bottom, y + 1)};
     }
   }
   return box;
@@ -37,7 +66,8 @@ std::optional<Box> find(const FloatImage& sheet, const FloatImage& tile) {
 int lightPixels(const FloatImage& sheet, Box area) {
   int count = 0;
   for (int y = std::max(area.top, 0); y < std::min(area.bottom, sheet.height()); ++y) {
-    for (int x = std::max(area.left, 0); x < std::min(area.right, sheet.width()); ++x) count += sheet.pixel(x, y)[0] > 0.6f;
+    for (int x = std::max(area.left, 0); x < std::min(area.right, sheet.width()); ++x)
+      count += sheet.pixel(x, y)[0] > 0.6f;
   }
   return count;
 }
@@ -62,16 +92,18 @@ TEST(ContactSheet, TilesFillRowsWithTheirLabelsUnderThem) {
     EXPECT_EQ(box.right - box.left, size.width);
     EXPECT_EQ(box.bottom - box.top, size.height);
     EXPECT_GT(lightPixels(sheet, {box.left, box.bottom, box.right, box.bottom + 20}), 10);
-    EXPECT_EQ(lightPixels(sheet, {box.left, box.top - 4, box.right, box.top}), 0);  // nothing right above
+    EXPECT_EQ(lightPixels(sheet, {box.left, box.top - 4, box.right, box.top}),
+              0);  // nothing right above
   }
   EXPECT_EQ(boxes[1].top, boxes[0].top);
   EXPECT_GT(boxes[1].left, boxes[0].right);
-  EXPECT_EQ(boxes[3].left, boxes[0].left);  // the fourth tile starts the second row
+  EXPECT_EQ(boxes[3].left, boxes[0].left);       // the fourth tile starts the second row
   EXPECT_GT(boxes[3].top, boxes[0].bottom + 9);  // below the first row's labels
   EXPECT_GT(sheet.width(), boxes[2].right);
   EXPECT_GT(sheet.height(), boxes[4].bottom + 9);
   EXPECT_LT(sheet.width(), 3 * size.width + 100);
-  for (const float alpha : {sheet.pixel(0, 0)[3], sheet.pixel(sheet.width() - 1, sheet.height() - 1)[3]}) {
+  for (const float alpha :
+       {sheet.pixel(0, 0)[3], sheet.pixel(sheet.width() - 1, sheet.height() - 1)[3]}) {
     EXPECT_EQ(alpha, 1.0f);
   }
 }
@@ -89,7 +121,9 @@ TEST(ContactSheet, SixteenTilesMakeASquareAndLongLabelsStayInTheirCell) {
   EXPECT_EQ(boxes[15].top, boxes[12].top);
   const Box firstGap{boxes[0].right, boxes[0].bottom, boxes[1].left, boxes[0].bottom + 20};
   EXPECT_EQ(lightPixels(sheet, firstGap), 0);
-  EXPECT_GT(lightPixels(sheet, {boxes[0].left, boxes[0].bottom, boxes[0].right, boxes[0].bottom + 20}), 10);
+  EXPECT_GT(
+      lightPixels(sheet, {boxes[0].left, boxes[0].bottom, boxes[0].right, boxes[0].bottom + 20}),
+      10);
 }
 
 TEST(ContactSheet, TransparentTilePixelsShowTheBackground) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tavrin-render/float_image.h"
+#include "tavrin-render/images.h"
 
 namespace tavrin::test {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "tavrin-render/image_files.h"
+#include "tavrin-render/images.h"
 #include "tools/tavrin-render/runs/frames.h"
 #include "tools/tavrin-render/runs/run_tool.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "tavrin-render/float_image.h"
+#include "tavrin-render/images.h"
 #include "tools/tavrin-render/written_images.h"
 
 namespace tavrin::test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/near.h"
-#include "tavrin-render/image_files.h"
+#include "tavrin-render/images.h"
 #include "tools/tavrin-render/runs/frames.h"
 #include "tools/tavrin-render/runs/run_tool.h"
 

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "tavrin-render/child_command.h"
+#include "tavrin-render/farm.h"
 #include "tools/tavrin-render/runs/run_tool.h"
 #include "support/temp_folder.h"
 

@@ -1,0 +1,519 @@
+#include "render_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+
+#include "contact_sheet.h"
+#include "frames.h"
+#include "images.h"
+#include "look/parameter_names.h"
+#include "ofx_image_effect.h"
+#include "wording.h"
+
+namespace tavrin::cli {
+namespace {
+
+// --- Lent pixels ---
+
+// Pixels the tool owns, lent to the plug-in as a clip's images in place of blocks the host
+// library would allocate and fill: floats, `components` to a pixel, rows top row first in
+// memory, handed out bottom-up (negative row bytes) as OpenFX counts rows. They must outlive
+// the render that reads or writes them.
+struct LentPixels {
+  float* topRow = nullptr;
+  int components = 4;
+};
+
+// Connects `clip` with `format`, its images showing `pixels` over format.bounds, and reports
+// `region` (canonical coordinates) as its region of definition.
+void lendPixels(host::Clip& clip, const host::ImageFormat& format, LentPixels pixels,
+                OfxRectD region);
+
+void lendPixels(host::Clip& clip, const host::ImageFormat& format, LentPixels pixels,
+                OfxRectD region) {
+  const OfxRectI b = format.bounds;
+  const std::int64_t rowBytes =
+      std::int64_t{b.x2 - b.x1} * pixels.components * std::int64_t{sizeof(float)};
+  float* bottomRow =
+      pixels.topRow + std::int64_t{b.y2 - b.y1 - 1} * (rowBytes / std::int64_t{sizeof(float)});
+  // The blocks the clip makes hold no pixels; each image handed out shows the lent ones instead.
+  host::ImageFormat empty = format;
+  empty.bounds = {b.x1, b.y1, b.x1, b.y1};
+  clip.connect(empty);
+  clip.setRegionOfDefinition(region);
+  clip.adjustImages([b, bottomRow, rowBytes](host::PropertySet& image) {
+    image.put(kOfxImagePropData, host::Pointers{bottomRow});
+    image.put(kOfxImagePropBounds, host::Ints{b.x1, b.y1, b.x2, b.y2});
+    image.put(kOfxImagePropRegionOfDefinition, host::Ints{b.x1, b.y1, b.x2, b.y2});
+    image.put(kOfxImagePropRowBytes, host::Ints{static_cast<int>(-rowBytes)});
+  });
+}
+
+// --- Frames rendered as a host renders them ---
+
+// What the host's project says, for every frame.
+struct Project {
+  ImageSize size;  // the project's extent, canonical pixels: the plate's size when there is one
+  double frameRate = 24;
+  double renderScale = 1;
+  std::span<const int> frames;  // the frames of the run, for the clips' frame range
+};
+
+// The plates of one frame, full size; null for none.
+struct FrameInputs {
+  const PlateFrame* source = nullptr;
+  const PlateFrame* holdout = nullptr;
+};
+
+// Renders frames of an instance as a host does: the project and the clips' formats set once
+// (the output's from the plug-in's clip preferences), then for each frame the plates handed to
+// the input clips at the render scale, the region of definition asked for, an output image of
+// that size at the render scale, and one render action over all of it. The images are the
+// renderer's own buffers, kept from frame to frame: a full-size plate whose data window is its
+// display window is lent as it was read, without a copy.
+class FrameRenderer {
+ public:
+  // Throws PluginFailure when the plug-in's clip preferences fail.
+  FrameRenderer(EffectInstance& instance, const Project& project);
+
+  // The frame's pixels, top row first, RGBA as the plug-in wrote them (premultiplied, or opaque
+  // for an RGB output; NaN where it wrote nothing), valid until the next call. Throws
+  // PluginFailure "render failed at frame N: <status>" and the like.
+  FloatImage& render(int frame, const FrameInputs& inputs);
+
+ private:
+  // An input clip's pixels when they cannot be the plate's own: resampled for a proxy render,
+  // placed in the display window, or as a matte.
+  struct Served {
+    FloatImage rgba;
+    std::vector<float> matte;
+  };
+
+  void connect(std::string_view clip, const PlateFrame* plate, bool matte, Served& served);
+  OfxRectI outputBounds(int frame);
+  void connectOutput(host::Clip& output, const host::ImageFormat& format);
+  void widenOutput(std::size_t components);
+
+  EffectInstance* instance_;
+  Project project_;
+  std::string outputComponents_;
+  std::string outputPremultiplication_;
+  Served source_;
+  Served holdout_;
+  FloatImage output_;
+  foundation::UnsetVector<float> narrowOutput_;  // an RGB or alpha output as the plug-in writes it
+};
+
+std::string frameText(int frame) { return std::to_string(frame); }
+
+// The answer the plug-in gave, or the host's offer when it gave none.
+std::string preference(const host::Answers& answers, const std::string& name,
+                       const std::string& offered) {
+  const auto found = answers.find(name);
+  if (found == answers.end()) return offered;
+  const auto& values = std::get<host::Strings>(found->second);
+  return values.empty() ? offered : values.front();
+}
+
+// Canonical coordinates to the render-scaled pixels that cover them.
+OfxRectI scaledBounds(const OfxRectD& region, double scale) {
+  return {static_cast<int>(std::floor(region.x1 * scale)),
+          static_cast<int>(std::floor(region.y1 * scale)),
+          static_cast<int>(std::ceil(region.x2 * scale)),
+          static_cast<int>(std::ceil(region.y2 * scale))};
+}
+
+bool usable(const OfxRectD& region) {
+  constexpr double kLargest = 65536.0 * 16;
+  for (const double side : {region.x1, region.y1, region.x2, region.y2}) {
+    if (!std::isfinite(side) || std::abs(side) > kLargest) return false;
+  }
+  return region.x1 < region.x2 && region.y1 < region.y2;
+}
+
+constexpr float kUnwritten = std::numeric_limits<float>::quiet_NaN();
+
+// The plate's display window at `size`, top row first: the plate's own pixels when they are
+// just that, else resampled or placed into `into`.
+const FloatImage& rgbaAt(const PlateFrame& plate, ImageSize size, FloatImage& into) {
+  if (size == plate.display && plate.left == 0 && plate.top == 0 &&
+      plate.data.size() == plate.display) {
+    return plate.data;
+  }
+  into.resize(size);
+  if (size != plate.display) {
+    proxyImage(plate, into);
+    return into;
+  }
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x)
+      std::ranges::copy(plate.at(x, y), into.pixel(x, y).begin());
+  }
+  return into;
+}
+
+void fillMatte(const FloatImage& rgba, bool byBrightness, std::vector<float>& matte) {
+  const auto samples = rgba.samples();
+  matte.resize(samples.size() / FloatImage::kChannels);
+  for (std::size_t i = 0; i < matte.size(); ++i) {
+    const Rgba pixel{samples[i * 4], samples[i * 4 + 1], samples[i * 4 + 2], samples[i * 4 + 3]};
+    matte[i] = mattePixel(pixel, byBrightness)[3];
+  }
+}
+
+// The region of definition a host reports for an image of this format.
+OfxRectD canonicalRegion(const host::ImageFormat& format) {
+  const OfxRectI& b = format.bounds;
+  const double sx = format.pixelAspect / format.renderScale[0];
+  const double sy = 1 / format.renderScale[1];
+  return {b.x1 * sx, b.y1 * sy, b.x2 * sx, b.y2 * sy};
+}
+
+FrameRenderer::FrameRenderer(EffectInstance& instance, const Project& project)
+    : instance_(&instance), project_(project) {
+  host::Effect& effect = instance.effect();
+  host::PropertySet& props = effect.properties();
+  const host::Doubles extent{static_cast<double>(project.size.width),
+                             static_cast<double>(project.size.height)};
+  props.put(kOfxImageEffectPropProjectSize, extent);
+  props.put(kOfxImageEffectPropProjectExtent, extent);
+  props.put(kOfxImageEffectPropProjectOffset, host::Doubles{0, 0});
+  props.put(kOfxImageEffectPropFrameRate, host::Doubles{project.frameRate});
+  const double first = project.frames.empty() ? 0 : project.frames.front();
+  const double last = project.frames.empty() ? 0 : project.frames.back();
+  props.put(kOfxImageEffectInstancePropEffectDuration, host::Doubles{last - first + 1});
+  for (const auto& clip : effect.clips()) {
+    clip->properties().put(kOfxImageEffectPropFrameRate, host::Doubles{project.frameRate});
+    clip->properties().put(kOfxImageEffectPropFrameRange, host::Doubles{first, last});
+  }
+  host::Answers preferences;
+  requireSuccess(instance.plugin().plugin().clipPreferences(effect, &preferences),
+                 "the plug-in's clip preferences", true);
+  const std::string output = kOfxImageEffectOutputClipName;
+  outputComponents_ =
+      preference(preferences, kOfxImageClipPropComponents + output, kOfxImageComponentRGBA);
+  outputPremultiplication_ =
+      preference(preferences, kOfxImageEffectPropPreMultiplication, kOfxImagePreMultiplied);
+}
+
+void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool matte,
+                            Served& served) {
+  host::Clip* clip = instance_->effect().clip(name);
+  if (clip == nullptr) return;
+  if (plate == nullptr) return clip->disconnect();
+  const OfxRectD region{0, 0, static_cast<double>(plate->display.width),
+                        static_cast<double>(plate->display.height)};
+  host::ImageFormat format;
+  format.bounds = scaledBounds(region, project_.renderScale);
+  format.components = matte ? kOfxImageComponentAlpha : kOfxImageComponentRGBA;
+  format.premultiplication =
+      plate->premultiplied ? kOfxImagePreMultiplied : kOfxImageUnPreMultiplied;
+  format.renderScale = {project_.renderScale, project_.renderScale};
+  const ImageSize scaled{format.bounds.x2 - format.bounds.x1, format.bounds.y2 - format.bounds.y1};
+  const FloatImage& rgba = rgbaAt(*plate, scaled, served.rgba);
+  if (matte) {
+    fillMatte(rgba, plate->opaque(), served.matte);
+    return lendPixels(*clip, format, {served.matte.data(), 1}, region);
+  }
+  // Input images are only read by the plug-in, so the plate's pixels are lent as they are.
+  lendPixels(*clip, format, {const_cast<float*>(rgba.samples().data()), FloatImage::kChannels},
+             region);
+}
+
+void FrameRenderer::connectOutput(host::Clip& output, const host::ImageFormat& format) {
+  const OfxRectI& b = format.bounds;
+  output_.resize({b.x2 - b.x1, b.y2 - b.y1});
+  const int components = host::componentCount(format.components);
+  if (components == FloatImage::kChannels) {
+    parallelFill(output_.samples(), kUnwritten);
+    return lendPixels(output, format, {output_.samples().data(), components},
+                      canonicalRegion(format));
+  }
+  narrowOutput_.resize(output_.samples().size() / FloatImage::kChannels *
+                       static_cast<std::size_t>(components));
+  parallelFill(narrowOutput_, kUnwritten);
+  lendPixels(output, format, {narrowOutput_.data(), components}, canonicalRegion(format));
+}
+
+// An RGB output with alpha 1, an alpha output as (0, 0, 0, alpha).
+void FrameRenderer::widenOutput(std::size_t components) {
+  const auto samples = output_.samples();
+  for (std::size_t i = 0, from = 0; i < samples.size();
+       i += FloatImage::kChannels, from += components) {
+    const bool alphaOnly = components == 1;
+    for (std::size_t c = 0; c < 3; ++c) samples[i + c] = alphaOnly ? 0.0f : narrowOutput_[from + c];
+    samples[i + 3] = alphaOnly ? narrowOutput_[from] : 1.0f;
+  }
+}
+
+OfxRectI FrameRenderer::outputBounds(int frame) {
+  OfxRectD region{0, 0, 0, 0};
+  const OfxStatus status =
+      instance_->plugin().plugin().regionOfDefinition(instance_->effect(), frame, &region);
+  requireSuccess(status, "asking for the region of definition at frame " + frameText(frame));
+  if (!usable(region))
+    throw PluginFailure("the plug-in gave an unusable region of definition at frame " +
+                        frameText(frame));
+  const OfxRectI bounds = scaledBounds(region, project_.renderScale);
+  if (!withinImageLimits({bounds.x2 - bounds.x1, bounds.y2 - bounds.y1})) {
+    throw PluginFailure("the plug-in gave a region of definition larger than " +
+                        std::to_string(kMaxImagePixels) + " pixels at frame " + frameText(frame));
+  }
+  return bounds;
+}
+
+FloatImage& FrameRenderer::render(int frame, const FrameInputs& inputs) {
+  instance_->params().setTime(frame);
+  connect(kOfxImageEffectSimpleSourceClipName, inputs.source, false, source_);
+  connect(names::holdoutClip, inputs.holdout, true, holdout_);
+  host::Clip* output = instance_->effect().clip(kOfxImageEffectOutputClipName);
+  if (output == nullptr) throw PluginFailure("the plug-in defines no output clip");
+  host::ImageFormat format;
+  format.bounds = outputBounds(frame);
+  format.components = outputComponents_;
+  format.premultiplication = outputPremultiplication_;
+  format.renderScale = {project_.renderScale, project_.renderScale};
+  connectOutput(*output, format);
+  const OfxStatus status =
+      instance_->plugin().plugin().render(instance_->effect(), {.time = static_cast<double>(frame),
+                                                                .renderScale = format.renderScale,
+                                                                .window = format.bounds});
+  if (status != kOfxStatOK) {
+    throw PluginFailure(
+        "render failed at frame " + frameText(frame) + ": " +
+        failureReason(status, instance_->plugin().host().messages(), instance_->effect().handle()));
+  }
+  if (const int components = host::componentCount(format.components);
+      components != FloatImage::kChannels) {
+    widenOutput(static_cast<std::size_t>(components));
+  }
+  return output_;
+}
+
+// --- The plates of a run ---
+
+// The --source and --holdout plates of a run: their headers checked before anything renders,
+// then read frame by frame (a still once), one frame of each held at a time.
+class RunPlates {
+ public:
+  explicit RunPlates(const Options& options);
+
+  // Reads every frame's file headers. Throws UserError for a missing or unreadable file, sizes that
+  // differ within a plate, or a holdout whose size is not the frame's. Returns the frame size:
+  // the source's, else `withoutSource`.
+  ImageSize check(std::span<const int> frames, ImageSize withoutSource) const;
+
+  // The plates of one frame, valid until the next call.
+  FrameInputs at(int frame);
+
+ private:
+  struct Loaded {
+    Plate plate;
+    std::optional<int> frame;  // the frame `image` was read for
+    std::optional<PlateFrame> image;
+  };
+  static const PlateFrame* read(std::optional<Loaded>& loaded, int frame);
+
+  std::optional<Loaded> source_;
+  std::optional<Loaded> holdout_;
+};
+
+RunPlates::RunPlates(const Options& options) {
+  if (options.source) source_.emplace(Loaded{Plate(*options.source, "--source"), {}, {}});
+  if (options.holdout) holdout_.emplace(Loaded{Plate(*options.holdout, "--holdout"), {}, {}});
+}
+
+ImageSize RunPlates::check(std::span<const int> frames, ImageSize withoutSource) const {
+  const ImageSize frame = source_ ? source_->plate.check(frames) : withoutSource;
+  if (holdout_) {
+    const ImageSize matte = holdout_->plate.check(frames);
+    if (matte != frame) {
+      throw UserError("--holdout " + inQuotes(holdout_->plate.file(frames.front())) + " is " +
+                      sizeText(matte) + " but the frame is " + sizeText(frame) +
+                      (source_ ? " (the size of --source)" : " (--size)"));
+    }
+  }
+  return frame;
+}
+
+const PlateFrame* RunPlates::read(std::optional<Loaded>& loaded, int frame) {
+  if (!loaded) return nullptr;
+  const bool still = loaded->image && !loaded->plate.isSequence();
+  if (!still && loaded->frame != frame) {
+    loaded->image.reset();  // the last frame's pixels go before the next frame's come
+    loaded->image = loaded->plate.read(frame);
+    loaded->frame = frame;
+  }
+  return &*loaded->image;
+}
+
+FrameInputs RunPlates::at(int frame) { return {read(source_, frame), read(holdout_, frame)}; }
+
+// --- Sheets ---
+
+// Every look rendered at one frame, each applied as the Apply look button does and followed by
+// the --set and --key controls, in a labelled grid. Leaves the instance at the last look.
+FloatImage renderLookSheet(EffectInstance& instance, FrameRenderer& renderer,
+                           const std::vector<ControlInfo>& controls, const Options& options,
+                           int frame, const FrameInputs& inputs, ProgressBar& progress) {
+  const std::vector<std::string>& looks = lookControl(controls).options;
+  std::vector<LabelledTile> tiles;
+  for (std::size_t look = 0; look < looks.size(); ++look) {
+    applyLook(instance, static_cast<int>(look));
+    applyControls(instance.params(), controls, options);
+    tiles.push_back({renderer.render(frame, inputs), looks[look]});
+    progress.frameDone();
+  }
+  return contactSheet(tiles);
+}
+
+// --- The run ---
+
+// A file is only ever renamed into place once it is whole, so one that is there is complete.
+bool written(const std::string& output, int frame) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(expandFramePattern(output, frame), error);
+}
+
+std::vector<int> framesToRender(const Options& options) {
+  const FarmOptions& farm = options.farm;
+  if (farm.submit) return options.frames;
+  std::span<const int> frames = options.frames;
+  if (farm.chunk) frames = chunkFrames(frames, chunkIndex(*farm.chunk), farm.chunk->count);
+  std::vector<int> kept;
+  for (const int frame : frames) {
+    if (!farm.skipExisting || !written(*options.output, frame)) kept.push_back(frame);
+  }
+  return kept;
+}
+
+// Each look's tile, unless --size or a plate says otherwise: small enough for a sheet of 16.
+constexpr ImageSize kSheetTileSize{480, 270};
+
+using Files = std::vector<std::filesystem::path>;
+
+// One file per frame, checked for a writable format and a writable folder.
+Files outputFiles(const std::optional<std::string>& name, std::span<const int> frames) {
+  Files files;
+  if (!name) return files;
+  for (const int frame : frames) files.emplace_back(expandFramePattern(*name, frame));
+  requireWritableImageNames(files);
+  return files;
+}
+
+// EXR keeps the premultiplied colour the plug-in wrote; PNG stores straight colour.
+void writeFrame(const std::filesystem::path& file, FloatImage& image, bool halfFloat) {
+  if (!isExrName(file)) unpremultiply(image);
+  writeImage(file, image, {.halfFloat = halfFloat});
+}
+
+void setUpControls(EffectInstance& instance, const std::vector<ControlInfo>& controls,
+                   const Options& options) {
+  if (options.look) applyLook(instance, controls, *options.look);
+  applyControls(instance.params(), controls, options);
+}
+
+Project project(const Options& options, ImageSize size) {
+  return {.size = size,
+          .frameRate = options.fps,
+          .renderScale = options.scale,
+          .frames = options.frames};
+}
+
+void renderFrames(EffectInstance& instance, RunPlates& plates, const Options& options,
+                  std::span<const int> frames, ImageSize size, const Files& files) {
+  FrameRenderer renderer(instance, project(options, size));
+  ProgressBar progress(static_cast<int>(files.size()), options.quiet);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const int frame = frames[i];
+    writeFrame(files[i], renderer.render(frame, plates.at(frame)), options.halfFloat);
+    progress.frameDone();
+  }
+}
+
+// Refuses a sheet of tiles of `size` at the run's scale that is larger than the tool holds,
+// before any tile is rendered: "<option>: <what> would be WxH, more than … pixels: give <remedy>".
+void requireSheetFits(std::span<const std::string> labels, ImageSize size, double scale,
+                      const std::string& what, std::string_view remedy) {
+  const auto scaled = [scale](int side) { return static_cast<int>(std::ceil(side * scale)); };
+  const ImageSize sheet = contactSheetSize({scaled(size.width), scaled(size.height)}, labels);
+  if (!withinImageLimits(sheet)) {
+    throw UserError(what + " at " + sizeText(size) + " would be " + sizeText(sheet) +
+                    ", more than " + std::to_string(kMaxImagePixels) + " pixels: give " +
+                    std::string(remedy));
+  }
+}
+
+void renderSheets(EffectInstance& instance, RunPlates& plates,
+                  const std::vector<ControlInfo>& controls, const Options& options,
+                  std::span<const int> frames, ImageSize size, const Files& files) {
+  const std::size_t looks = lookControl(controls).options.size();
+  requireSheetFits(lookControl(controls).options, size, options.scale,
+                   "--contact-sheet: a sheet of " + std::to_string(looks) + " looks",
+                   "a smaller --size or --scale");
+  FrameRenderer renderer(instance, project(options, size));
+  ProgressBar progress(static_cast<int>(files.size() * looks), options.quiet);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const int frame = frames[i];
+    const FloatImage sheet =
+        renderLookSheet(instance, renderer, controls, options, frame, plates.at(frame), progress);
+    writeImage(files[i], sheet, {.halfFloat = options.halfFloat});
+  }
+}
+
+// Every frame of the run in one grid, each tile labelled with its sky time or its number.
+void renderFrameSheet(EffectInstance& instance, RunPlates& plates, const Options& options,
+                      ImageSize size, const std::filesystem::path& file) {
+  std::vector<std::string> labels;
+  for (const int frame : options.frames) {
+    labels.push_back(
+        skyInstant(instance, options, frame).value_or("frame " + std::to_string(frame)));
+  }
+  requireSheetFits(labels, size, options.scale,
+                   "--frame-sheet: " + std::to_string(labels.size()) + " frames",
+                   "fewer frames, a smaller --size or --scale");
+  FrameRenderer renderer(instance, project(options, size));
+  ProgressBar progress(static_cast<int>(labels.size()), options.quiet);
+  std::vector<LabelledTile> tiles;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const int frame = options.frames[i];
+    tiles.push_back({renderer.render(frame, plates.at(frame)), labels[i]});
+    progress.frameDone();
+  }
+  writeImage(file, contactSheet(tiles), {.halfFloat = options.halfFloat});
+}
+
+}  // namespace
+
+void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls,
+               const Options& options) {
+  const std::vector<int> frames = framesToRender(options);
+  if (frames.empty()) return;
+  const Files outputs = outputFiles(options.output, frames);
+  const Files sheets = outputFiles(options.contactSheet, frames);
+  const Files frameSheet = options.frameSheet ? Files{*options.frameSheet} : Files{};
+  requireWritableImageNames(frameSheet);
+  EffectInstance instance(plugin);
+  setUpControls(instance, controls, options);
+  if (options.skyReport) return printSkyReports(instance, options, std::cout);
+  RunPlates plates(options);
+  const bool plated = options.source || options.holdout;
+  const ImageSize unplated = options.size.value_or(outputs.empty() ? kSheetTileSize : kDefaultSize);
+  const ImageSize frameSize = plates.check(frames, unplated);
+  const ImageSize tileSize = plated ? frameSize : options.size.value_or(kSheetTileSize);
+  if (options.farm.submit) return;  // the farm renders; everything it needs is checked
+  if (!outputs.empty()) renderFrames(instance, plates, options, frames, frameSize, outputs);
+  if (!sheets.empty()) renderSheets(instance, plates, controls, options, frames, tileSize, sheets);
+  if (!frameSheet.empty())
+    renderFrameSheet(instance, plates, options, tileSize, frameSheet.front());
+}
+
+}  // namespace tavrin::cli

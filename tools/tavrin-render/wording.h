@@ -1,0 +1,59 @@
+#pragma once
+
+// What the tool says: the failures that end a run, each with its exit status, how messages quote
+// a user's words, and the dashes labels are written with.
+
+#include <cstddef>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tavrin::cli {
+
+// A problem with what the user asked for (a bad option value, a missing or unreadable file, an
+// output folder that does not exist). The message is complete and names the file or option;
+// the tool prints it as it is and exits with the usage status, 2.
+class UserError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file could not be written: a full disk, a read-only or unwritable folder, a failed rename.
+// The message names the file and the system's reason; the tool exits with status 3.
+class IoFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A submitted job ended, or the wait for it did, without every frame of the range written. The
+// message names the failed chunks and the missing frames; the tool exits with status 4.
+class FramesMissing : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The plug-in could not do what it was asked (load, describe, create an instance, apply a look,
+// render). The message names the step and the plug-in's status; the tool exits with status 1.
+class PluginFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A user's word or file name as messages show it: in single quotes, as given.
+inline std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+inline std::string inQuotes(const std::string& text) { return inQuotes(std::string_view(text)); }
+inline std::string inQuotes(const std::filesystem::path& file) {
+  return inQuotes(std::string_view(file.native()));
+}
+
+// The bytes of the UTF-8 en or em dash `text` starts with, or 0: the look names use them, and the
+// tool reads and draws either as '-'.
+inline std::size_t dashLength(std::string_view text) {
+  for (const std::string_view dash : {std::string_view("\u2013"), std::string_view("\u2014")}) {
+    if (text.starts_with(dash)) return dash.size();
+  }
+  return 0;
+}
+
+}  // namespace tavrin::cli
