@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace tavrin::foundation {
+namespace foundation {
 
 // Whether a rectangle with edges x1, y1, x2, y2 (OfxRectD's layout) is one a renderer can take:
 // every edge finite and within ±farthest, and the area not empty.
@@ -14,4 +14,4 @@ bool usableRect(const Rect& r, double farthest) {
   return r.x1 < r.x2 && r.y1 < r.y2;
 }
 
-}  // namespace tavrin::foundation
+}  // namespace foundation

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tavrin::foundation {
+namespace foundation {
 namespace {
 
 struct Rect {
@@ -37,4 +37,4 @@ TEST(UsableRect, NeedsFiniteEdgesWithinTheLimitAndAnArea) {
 }
 
 }  // namespace
-}  // namespace tavrin::foundation
+}  // namespace foundation

@@ -347,8 +347,7 @@ void checkSomethingToDo(const Options& options) {
   if (!renders && !options.testPlate && !options.skyReport && !listsOnly(options)) {
     throw UserError(
         "nothing to do: give -o FILE, --contact-sheet FILE, --frame-sheet FILE, --sky-report, "
-        "--list-looks "
-        "or --list-controls (see --help)");
+        "--list-looks, --list-controls or --describe (see --help)");
   }
   if (options.skyReport && (renders || options.testPlate)) {
     throw UserError(

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "contact_sheet.h"
+#include "foundation/usable_rect.h"
 #include "frames.h"
 #include "images.h"
 #include "look/parameter_names.h"
@@ -131,13 +132,8 @@ OfxRectI scaledBounds(const OfxRectD& region, double scale) {
           static_cast<int>(std::ceil(region.y2 * scale))};
 }
 
-bool usable(const OfxRectD& region) {
-  constexpr double kLargest = 65536.0 * 16;
-  for (const double side : {region.x1, region.y1, region.x2, region.y2}) {
-    if (!std::isfinite(side) || std::abs(side) > kLargest) return false;
-  }
-  return region.x1 < region.x2 && region.y1 < region.y2;
-}
+// Regions reaching beyond 2^20 pixels are refused before any image is sized from them.
+bool usable(const OfxRectD& region) { return foundation::usableRect(region, 65536.0 * 16); }
 
 constexpr float kUnwritten = std::numeric_limits<float>::quiet_NaN();
 
