@@ -30,9 +30,11 @@ std::vector<unsigned char> readInputFile(const std::filesystem::path& path, std:
   if (count > maxBytes) {
     refuse(path, "larger than " + std::to_string(maxBytes) + " bytes");
   }
-  std::vector<unsigned char> skipped(static_cast<std::size_t>(std::min<std::uint64_t>(offset, 1 << 16)));
+  std::vector<unsigned char> skipped(
+      static_cast<std::size_t>(std::min<std::uint64_t>(offset, 1 << 16)));
   for (std::uint64_t left = offset; left > 0;) {
-    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(left, skipped.size()));
+    const std::size_t step =
+        static_cast<std::size_t>(std::min<std::uint64_t>(left, skipped.size()));
     if (file.read({skipped.data(), step}) != step) refuse(path, "read error");
     left -= step;
   }

@@ -28,10 +28,12 @@ void makeInputs(const TempFolder& folder) {
 }
 
 // Arguments with '@' in front name a file in the folder.
-std::vector<std::string> inFolder(const TempFolder& folder, const std::vector<std::string>& arguments) {
+std::vector<std::string> inFolder(const TempFolder& folder,
+                                  const std::vector<std::string>& arguments) {
   std::vector<std::string> resolved;
   for (const std::string& argument : arguments) {
-    resolved.push_back(argument.starts_with('@') ? (folder / argument.substr(1)).string() : argument);
+    resolved.push_back(argument.starts_with('@') ? (folder / argument.substr(1)).string()
+                                                 : argument);
   }
   return resolved;
 }
@@ -42,8 +44,12 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
     std::string message;
     int exitCode;
   } cases[] = {
-      {{"--set", "phse=0.3", "-o", "@out.png"}, "--set 'phse=0.3': no control 'phse' (did you mean 'phase'?)", 2},
-      {{"--look", "Blod Moon", "-o", "@out.png"}, "'Blod Moon' is not a look (did you mean 'Blood Moon \u2014 totality'?)", 2},
+      {{"--set", "phse=0.3", "-o", "@out.png"},
+       "--set 'phse=0.3': no control 'phse' (did you mean 'phase'?)",
+       2},
+      {{"--look", "Blod Moon", "-o", "@out.png"},
+       "'Blod Moon' is not a look (did you mean 'Blood Moon \u2014 totality'?)",
+       2},
       {{"--look", "16", "-o", "@out.png"}, "--look: '16' is out of range (0 to 15)", 2},
       {{"--set", "phase=half", "-o", "@out.png"}, "--set phase: 'half' is not a number", 2},
       {{"--set", "phase=1.5", "-o", "@out.png"}, "--set phase: '1.5' is out of range (0 to 1)", 2},
@@ -53,7 +59,8 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
       {{"--source", "@missing.png", "-o", "@out.png"}, "--source: cannot read", 2},
       {{"--source", "@damaged.png", "-o", "@out.png"}, "damaged.png': not a PNG image", 2},
       {{"--source", "@plate.#.png", "--frames", "1-3", "-o", "@out.#.png"},
-       "plate.2.png' is 48x36 but '", 2},
+       "plate.2.png' is 48x36 but '",
+       2},
       {{"--frames", "9-2", "-o", "@out.#.png"}, "frame range '9-2': empty", 2},
       {{"--frames", "1-2", "-o", "@out.png"}, "names one file for 2 frames", 2},
       {{"-o", "@no-such-folder/out.png"}, "no-such-folder' does not exist", 2},
@@ -62,13 +69,23 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
       {{}, "nothing to do", 2},
       // Nothing is read but regular files, and no size is taken on trust.
       {{"--source", "@fifo.png", "-o", "@out.png"}, "fifo.png': not a regular file", 2},
-      {{"--holdout", "@device.png", "--size", "64x36", "-o", "@out.png"}, "device.png': not a regular file", 2},
+      {{"--holdout", "@device.png", "--size", "64x36", "-o", "@out.png"},
+       "device.png': not a regular file",
+       2},
       {{"-o", "@device.png"}, "device.png': not a regular file", 2},
-      {{"--size", "20000x20000", "-o", "@out.exr"}, "--size: '20000x20000' is too large (at most 268435456 pixels", 2},
-      {{"--contact-sheet", "@sheet.png", "--size", "16384x16384"}, "--contact-sheet: a sheet of 16 looks at 16384x16384", 2},
+      {{"--size", "20000x20000", "-o", "@out.exr"},
+       "--size: '20000x20000' is too large (at most 268435456 pixels",
+       2},
+      {{"--contact-sheet", "@sheet.png", "--size", "16384x16384"},
+       "--contact-sheet: a sheet of 16 looks at 16384x16384",
+       2},
       // Times the plug-in cannot render, and frame rates that make no sense.
-      {{"--frames", "1000000001", "-o", "@out.png"}, "frame 1000000001 is beyond the plug-in's time range", 2},
-      {{"--frames", "-1000000001--1000000000", "-o", "@out.#.png"}, "frame -1000000001 is beyond", 2},
+      {{"--frames", "1000000001", "-o", "@out.png"},
+       "frame 1000000001 is beyond the plug-in's time range",
+       2},
+      {{"--frames", "-1000000001--1000000000", "-o", "@out.#.png"},
+       "frame -1000000001 is beyond",
+       2},
       {{"--fps", "0.5", "--frames", "600000000", "-o", "@out.png"}, "frame 600000000 is beyond", 2},
       {{"--fps", "1e-300", "-o", "@out.png"}, "frame 1 is beyond", 2},
       {{"--fps", "0", "-o", "@out.png"}, "--fps: '0' is out of range (above 0, at most 1000)", 2},
@@ -98,15 +115,18 @@ TEST(BadInput, ADamagedBundleSaysWhatThePluginFound) {
     std::string heights;  // the bytes of moon-height.bin
     std::string message;
   } cases[] = {
-      {std::string("\x01\0\0\0\x01\0\0\0", 8), "creating an instance failed: Invalid elevation size"},
-      {std::string("\x04\0\0\0\x02\0\0\0\0\0", 10), "creating an instance failed: Incomplete elevation map"},
+      {std::string("\x01\0\0\0\x01\0\0\0", 8),
+       "creating an instance failed: Invalid elevation size"},
+      {std::string("\x04\0\0\0\x02\0\0\0\0\0", 10),
+       "creating an instance failed: Incomplete elevation map"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     TempFolder folder;
     const std::filesystem::path bundle = folder / "Tavrin.ofx.bundle";
     std::filesystem::copy(TAVRIN_BUNDLE, bundle, std::filesystem::copy_options::recursive);
-    std::ofstream(bundle / "Contents" / "Resources" / "moon-height.bin", std::ios::binary) << c.heights;
+    std::ofstream(bundle / "Contents" / "Resources" / "moon-height.bin", std::ios::binary)
+        << c.heights;
     const ToolRun run = runTool({"--plugin", bundle.string(), "-o", (folder / "out.png").string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "tavrin-render: " + c.message + "\n");

@@ -43,7 +43,8 @@ TEST(Describe, TakesAShortOrFullContextName) {
       {{"--describe=generator"}, "Clips (generator): Output"},
       {{"--describe", "OfxImageEffectContextFilter"}, "Clips (filter): Source Output"},
       // Without a value before the next option, the general context.
-      {{"--describe", "--plugin", TAVRIN_BUNDLE}, "Clips (general): Source (optional) Output Holdout (optional mask)"},
+      {{"--describe", "--plugin", TAVRIN_BUNDLE},
+       "Clips (general): Source (optional) Output Holdout (optional mask)"},
   };
   for (const auto& each : runs) {
     const ToolRun run = runTool(each.arguments);
@@ -53,8 +54,10 @@ TEST(Describe, TakesAShortOrFullContextName) {
 }
 
 TEST(Describe, GoesAloneOrWithThePlugin) {
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--describe", "-o", "moon.png"}, {"--describe", "--list-controls"}, {"--describe", "--context", "filter"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--describe", "-o", "moon.png"},
+                                             {"--describe", "--list-controls"},
+                                             {"--describe", "--context", "filter"}}) {
     const ToolRun run = runTool(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments[1];
     EXPECT_NE(run.err.find("--describe"), std::string::npos) << run.err;

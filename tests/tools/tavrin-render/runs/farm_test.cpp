@@ -14,7 +14,8 @@ namespace {
 
 const std::vector<std::string> kSmall{"--size", "64x36", "--frames", "1-6"};
 
-std::vector<std::string> with(std::vector<std::string> words, const std::vector<std::string>& more) {
+std::vector<std::string> with(std::vector<std::string> words,
+                              const std::vector<std::string>& more) {
   words.insert(words.end(), more.begin(), more.end());
   return words;
 }
@@ -26,10 +27,11 @@ TEST(Farm, AChunkRendersItsPieceAndLeavesFramesInPlaceAlone) {
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"moon.3.exr", "moon.4.exr"}));
   // The array index of a scheduler names the chunk.
-  const ToolRun third =
-      runTool(with(kSmall, {"--chunk", "auto/3", "-o", output}), {}, {"SLURM_ARRAY_TASK_ID=3", "TAVRIN_CHUNK=1"});
+  const ToolRun third = runTool(with(kSmall, {"--chunk", "auto/3", "-o", output}), {},
+                                {"SLURM_ARRAY_TASK_ID=3", "TAVRIN_CHUNK=1"});
   ASSERT_EQ(third.exitCode, 0) << third.err;
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"moon.3.exr", "moon.4.exr", "moon.5.exr", "moon.6.exr"}));
+  EXPECT_EQ(folder.entries(),
+            (std::vector<std::string>{"moon.3.exr", "moon.4.exr", "moon.5.exr", "moon.6.exr"}));
 
   // A file that is there was renamed into place whole: it is kept as it is, whatever it holds.
   std::ofstream(folder / "moon.1.exr") << "kept";
@@ -55,13 +57,17 @@ TEST(Farm, RefusesWhatCannotWork) {
       {{"--chunk", "auto/4"}, "SLURM_ARRAY_TASK_ID is 'x'", {"SLURM_ARRAY_TASK_ID=x"}},
       {{"--submit", "pbs", "--chunks", "2"}, "--submit 'pbs': expected slurm", {}},
       {{"--submit", "slurm"}, "--submit needs --chunks N", {}},
-      {{"--submit", "slurm", "--chunks", "7"}, "--chunks 7 is more than the 6 frames of --frames", {}},
+      {{"--submit", "slurm", "--chunks", "7"},
+       "--chunks 7 is more than the 6 frames of --frames",
+       {}},
       {{"--submit", "slurm", "--chunks", "2", "--chunk", "1/2"}, "leave --chunk out", {}},
       {{"--submit", "slurm", "--chunks", "2", "--time", "1h"}, "--time '1h': expected minutes", {}},
       {{"--submit", "slurm", "--chunks", "2", "--partition", "a b"},
        "--partition 'a b': expected a partition name",
        {}},
-      {{"--submit", "slurm", "--chunks", "2", "--wait-limit", "5"}, "--wait-limit goes with --wait", {}},
+      {{"--submit", "slurm", "--chunks", "2", "--wait-limit", "5"},
+       "--wait-limit goes with --wait",
+       {}},
       {{"--chunks", "2"}, "go with --submit slurm", {}},
       {{"--wait"}, "go with --submit slurm", {}},
   };
@@ -69,7 +75,8 @@ TEST(Farm, RefusesWhatCannotWork) {
     SCOPED_TRACE(c.message);
     TempFolder folder;
     const ToolRun run =
-        runTool(with(with(kSmall, c.arguments), {"-o", (folder / "moon.#.exr").string()}), {}, c.environment);
+        runTool(with(with(kSmall, c.arguments), {"-o", (folder / "moon.#.exr").string()}), {},
+                c.environment);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{});
@@ -78,9 +85,9 @@ TEST(Farm, RefusesWhatCannotWork) {
 
 TEST(Farm, SubmittingWithoutSbatchIsStatusThreeAfterTheScriptIsWritten) {
   TempFolder folder;
-  const ToolRun run =
-      runTool(with(kSmall, {"--submit", "slurm", "--chunks", "2", "-o", (folder / "moon.#.exr").string()}), {},
-              {"PATH=" + (folder / "no-programs").string()});
+  const ToolRun run = runTool(
+      with(kSmall, {"--submit", "slurm", "--chunks", "2", "-o", (folder / "moon.#.exr").string()}),
+      {}, {"PATH=" + (folder / "no-programs").string()});
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_NE(run.err.find("cannot submit: sbatch is not on PATH"), std::string::npos) << run.err;
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"moon.#.sbatch"});

@@ -12,10 +12,11 @@ namespace {
 
 // A Moon a third of the frame high, left of centre and high up: its centre is at column 40 and,
 // counting from the top, row 90 − 0.75 · 90 ≈ 22.
-const std::vector<std::string> kPlacedMoon{"--size", "160x90", "--set", "centerX=0.25", "--set", "centerY=0.75",
-                                           "--set", "diameter=0.33"};
+const std::vector<std::string> kPlacedMoon{"--size", "160x90",       "--set", "centerX=0.25",
+                                           "--set",  "centerY=0.75", "--set", "diameter=0.33"};
 
-std::vector<std::string> with(std::vector<std::string> arguments, std::initializer_list<std::string> more) {
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              std::initializer_list<std::string> more) {
   arguments.insert(arguments.end(), more);
   return arguments;
 }
@@ -37,10 +38,12 @@ TEST(GeneratorFrame, LandsInExrAndPngAtItsSizeWithTheDiscWhereThePlacementPutsIt
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"moon.exr", "moon.png"}));
 }
 
-TEST(GeneratorFrame, TransparentLayerChosenByItsLabelKeepsOnlyTheMoonPremultipliedInExrStraightInPng) {
+TEST(GeneratorFrame,
+     TransparentLayerChosenByItsLabelKeepsOnlyTheMoonPremultipliedInExrStraightInPng) {
   TempFolder folder;
   for (const char* name : {"layer.exr", "layer.png"}) {
-    const ToolRun run = runTool(with(kPlacedMoon, {"--set", "output=Transparent layer", "-o", (folder / name).string()}));
+    const ToolRun run = runTool(
+        with(kPlacedMoon, {"--set", "output=Transparent layer", "-o", (folder / name).string()}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }
   const cli::FloatImage image = frame(folder / "layer.exr");
@@ -65,7 +68,9 @@ TEST(GeneratorFrame, TransparentLayerChosenByItsLabelKeepsOnlyTheMoonPremultipli
 
 TEST(GeneratorFrame, RenderScaleMakesAProxyOfTheSamePicture) {
   TempFolder folder;
-  ASSERT_EQ(runTool(with(kPlacedMoon, {"--scale", "0.5", "-o", (folder / "proxy.exr").string()})).exitCode, 0);
+  ASSERT_EQ(runTool(with(kPlacedMoon, {"--scale", "0.5", "-o", (folder / "proxy.exr").string()}))
+                .exitCode,
+            0);
   const cli::FloatImage proxy = frame(folder / "proxy.exr");
   ASSERT_EQ(proxy.size(), (cli::ImageSize{80, 45}));
   EXPECT_GT(luminance(proxy, 20, 11), 0.3);

@@ -18,17 +18,24 @@ TEST(IoFailure, UnwritableFolderOrFullDiskIsStatusThreeAndNothingStays) {
     std::string message;
   } cases[] = {
       // /proc takes no new files, not even from root.
-      {{"--frames", "1-3", "-o", "/proc/tavrin-moon.#.png"}, {}, "cannot write '/proc/tavrin-moon.1.png': folder '/proc' is not writable ("},
-      {{"--test-plate", "/proc/tavrin-plate.exr", "--size", "64x36"}, {}, "folder '/proc' is not writable ("},
+      {{"--frames", "1-3", "-o", "/proc/tavrin-moon.#.png"},
+       {},
+       "cannot write '/proc/tavrin-moon.1.png': folder '/proc' is not writable ("},
+      {{"--test-plate", "/proc/tavrin-plate.exr", "--size", "64x36"},
+       {},
+       "folder '/proc' is not writable ("},
       // A disk that fills up while the frame is written.
       {{"--size", "256x144", "-o", "@moon.exr"}, {.fileSize = 2048}, "moon.exr': File too large"},
-      {{"--size", "256x144", "--set", "output=Transparent layer", "-o", "@moon.png"}, {.fileSize = 512}, "moon.png': File too large"},
+      {{"--size", "256x144", "--set", "output=Transparent layer", "-o", "@moon.png"},
+       {.fileSize = 512},
+       "moon.png': File too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     TempFolder folder;
     std::vector<std::string> arguments;
-    for (const std::string& a : c.arguments) arguments.push_back(a.starts_with('@') ? (folder / a.substr(1)).string() : a);
+    for (const std::string& a : c.arguments)
+      arguments.push_back(a.starts_with('@') ? (folder / a.substr(1)).string() : a);
     const ToolRun run = runTool(arguments, c.limits);
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.err.starts_with("tavrin-render: ")) << run.err;

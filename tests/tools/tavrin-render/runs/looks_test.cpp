@@ -11,8 +11,10 @@
 namespace tavrin::test {
 namespace {
 
-std::vector<std::string> smallMoon(const std::filesystem::path& output, std::initializer_list<std::string> more) {
-  std::vector<std::string> arguments{"--size", "96x54", "--set", "diameter=0.6", "--set", "centerY=0.5"};
+std::vector<std::string> smallMoon(const std::filesystem::path& output,
+                                   std::initializer_list<std::string> more) {
+  std::vector<std::string> arguments{"--size",       "96x54", "--set",
+                                     "diameter=0.6", "--set", "centerY=0.5"};
   arguments.insert(arguments.end(), more);
   arguments.insert(arguments.end(), {"-o", output.string()});
   return arguments;
@@ -49,7 +51,10 @@ TEST(Looks, ByNameByIndexAndWithPlainDashesGiveTheSameFrame) {
 TEST(Looks, SetValuesStillApplyAfterTheLook) {
   TempFolder folder;
   ASSERT_EQ(runTool(smallMoon(folder / "quarter.exr", {"--look", "First quarter"})).exitCode, 0);
-  ASSERT_EQ(runTool(smallMoon(folder / "full.exr", {"--look", "First quarter", "--set", "phase=0.5"})).exitCode, 0);
+  ASSERT_EQ(
+      runTool(smallMoon(folder / "full.exr", {"--look", "First quarter", "--set", "phase=0.5"}))
+          .exitCode,
+      0);
   const cli::FloatImage quarter = frame(folder / "quarter.exr");
   const cli::FloatImage full = frame(folder / "full.exr");
   // Waxing: the right half lit; with the phase set back to full, the left half too.
@@ -60,7 +65,8 @@ TEST(Looks, SetValuesStillApplyAfterTheLook) {
 
 TEST(Looks, ContactSheetShowsEveryLookInAGridOfFour) {
   TempFolder folder;
-  const ToolRun run = runTool({"--size", "64x36", "--contact-sheet", (folder / "looks.png").string()});
+  const ToolRun run =
+      runTool({"--size", "64x36", "--contact-sheet", (folder / "looks.png").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const cli::FloatImage sheet = frame(folder / "looks.png");
   EXPECT_GE(sheet.width(), 4 * 64);

@@ -16,19 +16,25 @@ namespace {
 constexpr cli::ImageSize kPlateSize{96, 54};
 
 // A flat plate whose red tells the frames apart.
-cli::FloatImage flatPlate(int frame) { return cli::FloatImage(kPlateSize, {0.1f * static_cast<float>(frame), 0.2f, 0.3f, 1.0f}); }
+cli::FloatImage flatPlate(int frame) {
+  return cli::FloatImage(kPlateSize, {0.1f * static_cast<float>(frame), 0.2f, 0.3f, 1.0f});
+}
 
-std::vector<std::string> moonOver(const std::string& source, std::initializer_list<std::string> more) {
-  std::vector<std::string> arguments{"--source", source, "--set", "diameter=0.6", "--set", "centerY=0.5"};
+std::vector<std::string> moonOver(const std::string& source,
+                                  std::initializer_list<std::string> more) {
+  std::vector<std::string> arguments{"--source",     source,  "--set",
+                                     "diameter=0.6", "--set", "centerY=0.5"};
   arguments.insert(arguments.end(), more);
   return arguments;
 }
 
 TEST(Plates, SequenceIsCompositedFrameByFrameKeepingEachPlatesSky) {
   TempFolder folder;
-  for (int f = 1; f <= 3; ++f) cli::writeImage(folder / ("plate." + std::to_string(f) + ".exr"), flatPlate(f));
-  const ToolRun run = runTool(moonOver((folder / "plate.#.exr").string(),
-                                       {"--frames", "1-3", "-o", (folder / "comp.#.exr").string()}));
+  for (int f = 1; f <= 3; ++f)
+    cli::writeImage(folder / ("plate." + std::to_string(f) + ".exr"), flatPlate(f));
+  const ToolRun run =
+      runTool(moonOver((folder / "plate.#.exr").string(),
+                       {"--frames", "1-3", "-o", (folder / "comp.#.exr").string()}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (int f = 1; f <= 3; ++f) {
     SCOPED_TRACE(f);
@@ -53,7 +59,8 @@ void writeInsetPlate(const std::filesystem::path& file, const cli::FloatImage& p
   auto output = OIIO::ImageOutput::create(file.string());
   ASSERT_TRUE(output);
   ASSERT_TRUE(output->open(file.string(), layout));
-  ASSERT_TRUE(output->write_image(OIIO::TypeDesc::FLOAT, plate.samples().data(), OIIO::AutoStride, OIIO::AutoStride));
+  ASSERT_TRUE(output->write_image(OIIO::TypeDesc::FLOAT, plate.samples().data(), OIIO::AutoStride,
+                                  OIIO::AutoStride));
   ASSERT_TRUE(output->close());
 }
 
@@ -66,7 +73,10 @@ TEST(Plates, EveryFrameOfASequenceShowsItsOwnPlateHoweverItIsServed) {
     int inset;
     const char* scale;
     bool holdout;
-  } cases[] = {{"as read", 0, "1", false}, {"placed", 4, "1", false}, {"proxy", 0, "0.5", false}, {"held out", 0, "1", true}};
+  } cases[] = {{"as read", 0, "1", false},
+               {"placed", 4, "1", false},
+               {"proxy", 0, "0.5", false},
+               {"held out", 0, "1", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
@@ -74,10 +84,13 @@ TEST(Plates, EveryFrameOfASequenceShowsItsOwnPlateHoweverItIsServed) {
       const std::string n = std::to_string(f);
       const float grey = f == 1 ? 0.0f : 1.0f;
       writeInsetPlate(folder / ("plate." + n + ".exr"), flatPlate(f), c.inset);
-      cli::writeImage(folder / ("matte." + n + ".png"), cli::FloatImage(kPlateSize, {grey, grey, grey, 1}));
+      cli::writeImage(folder / ("matte." + n + ".png"),
+                      cli::FloatImage(kPlateSize, {grey, grey, grey, 1}));
     }
-    std::vector<std::string> arguments = moonOver((folder / "plate.#.exr").string(), {"--frames", "1-2", "--scale", c.scale});
-    if (c.holdout) arguments.insert(arguments.end(), {"--holdout", (folder / "matte.#.png").string()});
+    std::vector<std::string> arguments =
+        moonOver((folder / "plate.#.exr").string(), {"--frames", "1-2", "--scale", c.scale});
+    if (c.holdout)
+      arguments.insert(arguments.end(), {"--holdout", (folder / "matte.#.png").string()});
     arguments.insert(arguments.end(), {"-o", (folder / "comp.#.exr").string()});
     const ToolRun run = runTool(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -103,8 +116,10 @@ TEST(Plates, EveryFrameOfASequenceShowsItsOwnPlateHoweverItIsServed) {
 void writeDeliveredPlate(const std::filesystem::path& file, const cli::FloatImage& plate) {
   auto output = OIIO::ImageOutput::create(file.string());
   ASSERT_TRUE(output);
-  ASSERT_TRUE(output->open(file.string(), OIIO::ImageSpec(plate.width(), plate.height(), 3, OIIO::TypeDesc::UINT16)));
-  ASSERT_TRUE(output->write_image(OIIO::TypeDesc::FLOAT, plate.samples().data(), 4 * sizeof(float))) << output->geterror();
+  ASSERT_TRUE(output->open(
+      file.string(), OIIO::ImageSpec(plate.width(), plate.height(), 3, OIIO::TypeDesc::UINT16)));
+  ASSERT_TRUE(output->write_image(OIIO::TypeDesc::FLOAT, plate.samples().data(), 4 * sizeof(float)))
+      << output->geterror();
   ASSERT_TRUE(output->close());
 }
 
@@ -113,7 +128,8 @@ TEST(Plates, TiffAndDpxPlatesAreCompositedOver) {
     SCOPED_TRACE(name);
     TempFolder folder;
     writeDeliveredPlate(folder / name, flatPlate(2));
-    const ToolRun run = runTool(moonOver((folder / name).string(), {"--set", "encoding=0", "-o", (folder / "comp.exr").string()}));
+    const ToolRun run = runTool(moonOver(
+        (folder / name).string(), {"--set", "encoding=0", "-o", (folder / "comp.exr").string()}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const cli::FloatImage comp = frame(folder / "comp.exr");
     ASSERT_EQ(comp.size(), kPlateSize);
@@ -128,8 +144,13 @@ TEST(Plates, WhiteHoldoutHidesTheMoonAndProxyRendersScaleThePlate) {
   cli::writeImage(folder / "plate.png", flatPlate(1));
   cli::writeImage(folder / "matte.png", cli::FloatImage(kPlateSize, {1, 1, 1, 1}));
   const std::string plate = (folder / "plate.png").string();
-  ASSERT_EQ(runTool(moonOver(plate, {"--holdout", (folder / "matte.png").string(), "-o", (folder / "held.png").string()})).exitCode, 0);
-  ASSERT_EQ(runTool(moonOver(plate, {"--scale", "0.5", "-o", (folder / "proxy.png").string()})).exitCode, 0);
+  ASSERT_EQ(runTool(moonOver(plate, {"--holdout", (folder / "matte.png").string(), "-o",
+                                     (folder / "held.png").string()}))
+                .exitCode,
+            0);
+  ASSERT_EQ(
+      runTool(moonOver(plate, {"--scale", "0.5", "-o", (folder / "proxy.png").string()})).exitCode,
+      0);
 
   const cli::FloatImage held = frame(folder / "held.png");
   EXPECT_TRUE(near(held.pixel(48, 27)[0], 0.1, 1.0 / 255));

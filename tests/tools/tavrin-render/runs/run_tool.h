@@ -16,7 +16,8 @@ using ToolRun = ChildRun;
 
 // Limits the run starts under.
 struct ToolLimits {
-  std::optional<std::uint64_t> fileSize;  // bytes a file may grow to; beyond, writes fail with EFBIG
+  std::optional<std::uint64_t>
+      fileSize;  // bytes a file may grow to; beyond, writes fail with EFBIG
 };
 
 inline ChildSetup toolSetup(ToolLimits limits, const EnvironmentChanges& environment) {

@@ -16,7 +16,8 @@ namespace {
 
 bool hasPartialFile(const TempFolder& folder) {
   const auto entries = folder.entries();
-  return std::ranges::any_of(entries, [](const std::string& name) { return name.find(".partial-") != std::string::npos; });
+  return std::ranges::any_of(
+      entries, [](const std::string& name) { return name.find(".partial-") != std::string::npos; });
 }
 
 // Waits for the frame's temporary file to appear, then sends the signal: whether the run was

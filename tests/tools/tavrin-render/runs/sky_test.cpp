@@ -21,13 +21,16 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(Sky, ReportsEachFramesSkyFromThePlugin) {
-  const ToolRun run = runTool({"--at", "2024-04-08T18:17Z", "--site", "25.29,-104.12,1000", "--sky-report",
-                               "--frames", "0-2", "--fps", "1", "--set", "skyTimeScale=60"});
+  const ToolRun run =
+      runTool({"--at", "2024-04-08T18:17Z", "--site", "25.29,-104.12,1000", "--sky-report",
+               "--frames", "0-2", "--fps", "1", "--set", "skyTimeScale=60"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> reports = lines(run.out);
   ASSERT_EQ(reports.size(), 3u) << run.out;
-  EXPECT_NE(reports[0].find("\"utc\":\"2024-04-08T18:17:00.000Z\""), std::string::npos) << reports[0];
-  EXPECT_NE(reports[2].find("\"utc\":\"2024-04-08T18:19:00.000Z\""), std::string::npos) << reports[2];
+  EXPECT_NE(reports[0].find("\"utc\":\"2024-04-08T18:17:00.000Z\""), std::string::npos)
+      << reports[0];
+  EXPECT_NE(reports[2].find("\"utc\":\"2024-04-08T18:19:00.000Z\""), std::string::npos)
+      << reports[2];
   EXPECT_NE(reports[0].find("\"event\":2"), std::string::npos) << reports[0];
 }
 
@@ -48,9 +51,9 @@ TEST(Sky, SaysWhatIsWrongWithTheTimeOrTheSite) {
 TEST(Sky, TotalityRendersAsASolarEclipse) {
   TempFolder folder;
   const auto file = folder / "totality.exr";
-  const ToolRun run = runTool({"--at", "2024-04-08T18:17Z", "--site", "25.29,-104.12,1000", "--frames", "0",
-                               "--size", "96x54", "--set", "verticalFov=1.2", "--set", "centerY=0.5", "-o",
-                               file.string()});
+  const ToolRun run = runTool({"--at", "2024-04-08T18:17Z", "--site", "25.29,-104.12,1000",
+                               "--frames", "0", "--size", "96x54", "--set", "verticalFov=1.2",
+                               "--set", "centerY=0.5", "-o", file.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The Moon's disc is black in front of the Sun; the corona glows beside it.
   const cli::FloatImage image = frame(file);
@@ -61,8 +64,9 @@ TEST(Sky, TotalityRendersAsASolarEclipse) {
 TEST(Sky, AFrameSheetHoldsEveryFrameLabelledWithItsTime) {
   TempFolder folder;
   const auto sheet = folder / "lunation.png";
-  const ToolRun run = runTool({"--at", "2024-04-10T13:45Z", "--frames", "0-3", "--fps", "1", "--set",
-                               "skyTimeScale=172800", "--size", "32x32", "--frame-sheet", sheet.string()});
+  const ToolRun run =
+      runTool({"--at", "2024-04-10T13:45Z", "--frames", "0-3", "--fps", "1", "--set",
+               "skyTimeScale=172800", "--size", "32x32", "--frame-sheet", sheet.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const cli::FloatImage image = frame(sheet);
   // Two by two tiles of 32 pixels with their labels.

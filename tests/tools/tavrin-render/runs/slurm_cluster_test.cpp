@@ -22,7 +22,8 @@ bool sameSamples(const std::filesystem::path& a, const std::filesystem::path& b)
   const cli::FloatImage first = frame(a);
   const cli::FloatImage second = frame(b);
   return first.width() == second.width() && first.height() == second.height() &&
-         std::memcmp(first.samples().data(), second.samples().data(), first.samples().size_bytes()) == 0;
+         std::memcmp(first.samples().data(), second.samples().data(),
+                     first.samples().size_bytes()) == 0;
 }
 
 std::string frameName(const std::filesystem::path& folder, int frame) {
@@ -32,11 +33,12 @@ std::string frameName(const std::filesystem::path& folder, int frame) {
 }
 
 // Small frames, so that the two processors of a CI machine render the range quickly.
-const std::vector<std::string> kShot{"--size", "320x180",      "--look",   "Blood Moon \u2014 totality",
-                                     "--set",  "diameter=0.5", "--frames", "1-12",
-                                     "--quiet"};
+const std::vector<std::string> kShot{
+    "--size",   "320x180", "--look", "Blood Moon \u2014 totality", "--set", "diameter=0.5",
+    "--frames", "1-12",    "--quiet"};
 
-std::vector<std::string> with(std::vector<std::string> words, const std::vector<std::string>& more) {
+std::vector<std::string> with(std::vector<std::string> words,
+                              const std::vector<std::string>& more) {
   words.insert(words.end(), more.begin(), more.end());
   return words;
 }
@@ -54,13 +56,15 @@ TEST(SlurmCluster, ChunksRenderTheFramesOfALocalRunWhateverTheNames) {
 
   const ToolRun local = runTool(with(kShot, {"-o", (folder / "moon.####.exr").string()}));
   ASSERT_EQ(local.exitCode, 0) << local.err;
-  const ToolRun farm = runTool(with(kShot, {"--plugin", (plugins / "Tavrin.ofx.bundle").string(), "--submit", "slurm",
-                                            "--chunks", "4", "--wait", "-o", (shot / "moon.####.exr").string()}),
-                               {}, cluster.environment());
+  const ToolRun farm = runTool(
+      with(kShot, {"--plugin", (plugins / "Tavrin.ofx.bundle").string(), "--submit", "slurm",
+                   "--chunks", "4", "--wait", "-o", (shot / "moon.####.exr").string()}),
+      {}, cluster.environment());
   ASSERT_EQ(farm.exitCode, 0) << farm.out << farm.err;
   EXPECT_NE(farm.out.find("submitted job "), std::string::npos) << farm.out;
   for (int chunk = 1; chunk <= 4; ++chunk) {
-    EXPECT_NE(farm.out.find("chunk " + std::to_string(chunk) + " done"), std::string::npos) << farm.out;
+    EXPECT_NE(farm.out.find("chunk " + std::to_string(chunk) + " done"), std::string::npos)
+        << farm.out;
   }
   EXPECT_NE(farm.out.find("all 12 frames written"), std::string::npos) << farm.out;
   for (int f = 1; f <= 12; ++f) {
@@ -78,18 +82,22 @@ TEST(SlurmCluster, NoWaitOutlastsItsBound) {
   const TestCluster cluster;
   if (!cluster.skipReason().empty()) GTEST_SKIP() << cluster.skipReason();
   TempFolder folder;
-  const std::vector<std::string> submit =
-      with(kShot, {"--submit", "slurm", "--chunks", "2", "-o", (folder / "moon.####.exr").string()});
-  const ToolRun unreachable = runTool(submit, {}, {"SLURM_CONF=" + cluster.unreachableConfiguration().string()});
+  const std::vector<std::string> submit = with(
+      kShot, {"--submit", "slurm", "--chunks", "2", "-o", (folder / "moon.####.exr").string()});
+  const ToolRun unreachable =
+      runTool(submit, {}, {"SLURM_CONF=" + cluster.unreachableConfiguration().string()});
   EXPECT_EQ(unreachable.exitCode, 3) << unreachable.out << unreachable.err;
   EXPECT_NE(unreachable.err.find("cannot submit"), std::string::npos) << unreachable.err;
-  EXPECT_NE(unreachable.err.find("Unable to contact slurm controller"), std::string::npos) << unreachable.err;
+  EXPECT_NE(unreachable.err.find("Unable to contact slurm controller"), std::string::npos)
+      << unreachable.err;
 
   // A job that cannot start: the wait ends at its limit, the job stays queued.
   ASSERT_EQ(cluster.slurm({"scontrol", "update", "PartitionName=test", "State=DOWN"}).status, 0);
-  const ToolRun waited = runTool(with(submit, {"--wait", "--wait-limit", "0:05"}), {}, cluster.environment());
+  const ToolRun waited =
+      runTool(with(submit, {"--wait", "--wait-limit", "0:05"}), {}, cluster.environment());
   EXPECT_EQ(waited.exitCode, 4) << waited.out << waited.err;
-  EXPECT_NE(waited.err.find("has not ended within --wait-limit; it goes on"), std::string::npos) << waited.err;
+  EXPECT_NE(waited.err.find("has not ended within --wait-limit; it goes on"), std::string::npos)
+      << waited.err;
   EXPECT_FALSE(cluster.slurm({"squeue", "-h"}).out.empty());
 }
 
@@ -97,17 +105,24 @@ TEST(SlurmCluster, AFailedChunkIsNamedAndASecondSubmissionRendersOnlyWhatIsMissi
   const TestCluster cluster;
   if (!cluster.skipReason().empty()) GTEST_SKIP() << cluster.skipReason();
   TempFolder folder;
-  const std::vector<std::string> submit =
-      with(kShot, {"--submit", "slurm", "--chunks", "4", "--wait", "-o", (folder / "moon.####.exr").string()});
+  const std::vector<std::string> submit = with(
+      kShot,
+      {"--submit", "slurm", "--chunks", "4", "--wait", "-o", (folder / "moon.####.exr").string()});
   // The tasks wait in a partition that is down while a folder takes frame 11's name.
   ASSERT_EQ(cluster.slurm({"scontrol", "update", "PartitionName=test", "State=DOWN"}).status, 0);
   ToolProcess first(submit, {}, cluster.environment());
-  ASSERT_TRUE(awaitUntil([&] { return !cluster.slurm({"squeue", "-h"}).out.empty(); }, 60s)) << "nothing submitted";
+  ASSERT_TRUE(awaitUntil(
+      [&] {
+        return !cluster.slurm({"squeue", "-h"}).out.empty();
+      },
+      60s))
+      << "nothing submitted";
   std::filesystem::create_directories(frameName(folder.path(), 11) + "/in the way");
   ASSERT_EQ(cluster.slurm({"scontrol", "update", "PartitionName=test", "State=UP"}).status, 0);
   const ToolRun failed = first.wait();
   EXPECT_EQ(failed.exitCode, 4) << failed.out << failed.err;
-  EXPECT_NE(failed.out.find("chunk 4 failed: FAILED, exit code 2"), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("chunk 4 failed: FAILED, exit code 2"), std::string::npos)
+      << failed.out;
   EXPECT_NE(failed.err.find("3 of 12 frames are missing"), std::string::npos) << failed.err;
   EXPECT_NE(failed.err.find("failed chunks: 4;"), std::string::npos) << failed.err;
 
@@ -127,7 +142,8 @@ TEST(SlurmCluster, AFailedChunkIsNamedAndASecondSubmissionRendersOnlyWhatIsMissi
     ASSERT_EQ(stat(frameName(folder.path(), f).c_str(), &status), 0) << f;
     EXPECT_EQ(status.st_ino, inode) << "frame " << f << " was rendered again";
   }
-  for (int f = 10; f <= 12; ++f) EXPECT_TRUE(std::filesystem::is_regular_file(frameName(folder.path(), f))) << f;
+  for (int f = 10; f <= 12; ++f)
+    EXPECT_TRUE(std::filesystem::is_regular_file(frameName(folder.path(), f))) << f;
 }
 
 }  // namespace

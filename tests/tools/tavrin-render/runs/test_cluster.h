@@ -113,7 +113,8 @@ class TestCluster {
       skipReason_ = "the test cluster needs root (slurmd runs every job as its user)";
       return;
     }
-    for (const char* program : {"/usr/sbin/munged", "/usr/sbin/slurmctld", "/usr/sbin/slurmd", "/usr/bin/sbatch"}) {
+    for (const char* program :
+         {"/usr/sbin/munged", "/usr/sbin/slurmctld", "/usr/sbin/slurmd", "/usr/bin/sbatch"}) {
       if (access(program, X_OK) != 0) {
         skipReason_ = std::string(program) + " is missing (Debian's slurm-wlm and munge packages)";
         return;
@@ -181,7 +182,8 @@ class TestCluster {
         "JobAcctGatherType=jobacct_gather/none",
         "AccountingStorageType=accounting_storage/none",
         "NodeName=" + std::string(kNode) + " NodeAddr=127.0.0.1 CPUs=2 State=UNKNOWN",
-        "PartitionName=" + std::string(kPartition) + " Nodes=ALL Default=YES MaxTime=INFINITE State=UP",
+        "PartitionName=" + std::string(kPartition) +
+            " Nodes=ALL Default=YES MaxTime=INFINITE State=UP",
     };
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
@@ -216,34 +218,42 @@ class TestCluster {
       std::mt19937_64 random{std::random_device{}()};
       for (int i = 0; i < 128; ++i) key.put(static_cast<char>(random()));
     }
-    std::filesystem::permissions(folder_ / "munge.key",
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(folder_ / "munge.key", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_write);
     configuration_ = folder_ / "slurm.conf";
     std::ofstream(configuration_) << configurationText(freePort(), freePort());
     const std::string f = folder_.path().string();
     munged_ = std::make_unique<Daemon>(
-        std::vector<std::string>{"/usr/sbin/munged", "--foreground", "--key-file=" + f + "/munge.key",
-                                 "--socket=" + f + "/munge.socket", "--pid-file=" + f + "/munged.pid",
-                                 "--seed-file=" + f + "/munge.seed", "--log-file=" + f + "/munged.log"},
+        std::vector<std::string>{
+            "/usr/sbin/munged", "--foreground", "--key-file=" + f + "/munge.key",
+            "--socket=" + f + "/munge.socket", "--pid-file=" + f + "/munged.pid",
+            "--seed-file=" + f + "/munge.seed", "--log-file=" + f + "/munged.log"},
         folder_ / "munged.out");
-    if (!awaitUntil([&] { return std::filesystem::exists(folder_ / "munge.socket") || !munged_->running(); }, 10s) ||
+    if (!awaitUntil(
+            [&] {
+              return std::filesystem::exists(folder_ / "munge.socket") || !munged_->running();
+            },
+            10s) ||
         !munged_->running()) {
       skipReason_ = "munged did not start; " + logTail("munged.out");
       return;
     }
-    slurmctld_ =
-        std::make_unique<Daemon>(std::vector<std::string>{"/usr/sbin/slurmctld", "-D", "-f", configuration_.string()},
-                                 folder_ / "slurmctld.log");
-    slurmd_ = std::make_unique<Daemon>(
-        std::vector<std::string>{"/usr/sbin/slurmd", "-D", "-N", kNode, "-f", configuration_.string()},
-        folder_ / "slurmd.log");
+    slurmctld_ = std::make_unique<Daemon>(
+        std::vector<std::string>{"/usr/sbin/slurmctld", "-D", "-f", configuration_.string()},
+        folder_ / "slurmctld.log");
+    slurmd_ =
+        std::make_unique<Daemon>(std::vector<std::string>{"/usr/sbin/slurmd", "-D", "-N", kNode,
+                                                          "-f", configuration_.string()},
+                                 folder_ / "slurmd.log");
     const bool idle = awaitUntil(
         [&] {
-          return !slurmctld_->running() || !slurmd_->running() || slurm({"sinfo", "-h", "-o", "%t"}).out == "idle\n";
+          return !slurmctld_->running() || !slurmd_->running() ||
+                 slurm({"sinfo", "-h", "-o", "%t"}).out == "idle\n";
         },
         45s);
     if (!idle || !slurmctld_->running() || !slurmd_->running()) {
-      skipReason_ = "the Slurm daemons did not start; " + logTail("slurmctld.log") + "\n" + logTail("slurmd.log");
+      skipReason_ = "the Slurm daemons did not start; " + logTail("slurmctld.log") + "\n" +
+                    logTail("slurmd.log");
     }
   }
 
