@@ -13,5 +13,6 @@ inline constexpr double transparentLayer = option(Output::transparentLayer);
 inline constexpr double generatedSky = option(Output::generatedSky);
 inline constexpr double preserveSourceSky = option(Integration::preserveSourceSky);
 inline constexpr double rebuildLocalSky = option(Integration::rebuildLocalSky);
+inline constexpr double opaqueDisc = option(Integration::opaqueDisc);
 
 }  // namespace tavrin::choice

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "look/choices.h"
+#include "render/choices.h"
 
 namespace tavrin {
 namespace {
-
-constexpr int preserveSourceSky = static_cast<int>(Integration::preserveSourceSky);
-constexpr int opaqueDisc = static_cast<int>(Integration::opaqueDisc);
 
 // Share of what lies beneath that a cover of the given amount lets through; a negative
 // amount covers nothing.
@@ -46,8 +43,8 @@ Pixel compositeScene(Pixel layer, Pixel source, Rgb sky, int mode, double holdou
   const double keep = transmission(holdout);
   if (keep == 0) return source;
   layer = scaled(layer, keep);
-  if (mode < opaqueDisc) {
-    layer = filled(layer, mode == preserveSourceSky ? unpremultiplied(source) : sky);
+  if (mode < choice::opaqueDisc) {
+    layer = filled(layer, mode == choice::preserveSourceSky ? unpremultiplied(source) : sky);
   }
   return over(layer, source);
 }

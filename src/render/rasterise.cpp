@@ -60,10 +60,7 @@ EndRuns endRuns(const Pixel* row, std::int32_t width) {
   return runs;
 }
 
-// target[c] = Σ_j kernel[j] · source[c + j·stride] for the width pixels of one row. `uniform`
-// says which target columns read taps all equal to those of column 0 ([0, left)) or of the last
-// column ([right, width)): the sum there is the same sum of the same values, so it is made once
-// and copied, with the same result. Rows of sky beyond the Moon's reach are such runs.
+// Σ_j kernel[j] · source[j·stride]: one target pixel.
 Pixel convolved(const Pixel* source, std::ptrdiff_t stride, const std::vector<double>& kernel) {
   PixelSum sum;
   for (const double weight : kernel) {
@@ -73,6 +70,10 @@ Pixel convolved(const Pixel* source, std::ptrdiff_t stride, const std::vector<do
   return sum.scaled(1.0);
 }
 
+// target[c] = Σ_j kernel[j] · source[c + j·stride] for the width pixels of one row. `uniform`
+// says which target columns read taps all equal to those of column 0 ([0, left)) or of the last
+// column ([right, width)): the sum there is the same sum of the same values, so it is made once
+// and copied, with the same result. Rows of sky beyond the Moon's reach are such runs.
 void convolveRow(const Pixel* source, std::ptrdiff_t stride, const std::vector<double>& kernel,
                  Pixel* target, std::int32_t width, EndRuns uniform) {
   if (width == 0) return;
