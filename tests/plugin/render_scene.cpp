@@ -71,6 +71,18 @@ host::ImageFormat imageFormat(OfxRectI bounds) {
   return format;
 }
 
+host::Clip& useProject(host::Effect& effect) {
+  host::PropertySet& props = effect.properties();
+  props.put(kOfxImageEffectPropProjectSize, host::Doubles{96, 54});
+  props.put(kOfxImageEffectPropProjectExtent, host::Doubles{96, 54});
+  host::Clip* output = effect.clip(kOfxImageEffectOutputClipName);
+  if (output == nullptr) {
+    throw std::out_of_range("no clip " + std::string(kOfxImageEffectOutputClipName));
+  }
+  output->connect(imageFormat());
+  return *output;
+}
+
 host::Fill uniform(host::Rgba value) {
   return [value](int, int) { return value; };
 }
@@ -104,10 +116,7 @@ RenderScene::RenderScene(const std::string& context)
     : effect_(&shared().instance(context)),
       fetchedBefore_(host().imagesFetched()),
       releasedBefore_(host().imagesReleased()) {
-  host::PropertySet& props = effect_->properties();
-  props.put(kOfxImageEffectPropProjectSize, host::Doubles{96, 54});
-  props.put(kOfxImageEffectPropProjectExtent, host::Doubles{96, 54});
-  output().connect(imageFormat());
+  useProject(*effect_);
   set("diameter", 0.4);
   set("centerY", 0.5);
   set("quality", 0);

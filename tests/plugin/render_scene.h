@@ -21,6 +21,10 @@ inline constexpr OfxRectI projectPixels{0, 0, 96, 54};
 // Float RGBA, premultiplied, bottom-up rows, pixel aspect 1, render scale 1.
 host::ImageFormat imageFormat(OfxRectI bounds = projectPixels);
 
+// Gives an instance the project above and connects its output to an image of it; the output.
+// Throws std::out_of_range when the instance has no output clip.
+host::Clip& useProject(host::Effect& effect);
+
 // Every pixel the same.
 host::Fill uniform(host::Rgba value);
 
