@@ -108,6 +108,32 @@ std::vector<host::Rgba> snapshot(const host::Image& image) {
   return pixels;
 }
 
+std::vector<host::Rgba> generatorFrame(Session& session,
+                                       const std::function<void(host::ParamSet&)>& look) {
+  std::vector<host::Rgba> pixels;
+  host::Effect described(session.host);
+  EXPECT_EQ(session.plugin.load(), kOfxStatOK);
+  EXPECT_EQ(session.plugin.describe(described), kOfxStatOK);
+  host::Effect descriptor(session.host, described);
+  EXPECT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextGenerator),
+            kOfxStatOK);
+  host::Effect effect(session.host, descriptor, kOfxImageEffectContextGenerator);
+  host::Clip& output = useProject(effect);
+  if (session.plugin.createInstance(effect) == kOfxStatOK) {
+    if (look) {
+      look(effect.params());
+    }
+    EXPECT_EQ(session.plugin.render(effect, {0, {1, 1}, projectPixels, kOfxImageFieldNone}),
+              kOfxStatOK);
+    pixels = snapshot(output.image(0));
+    EXPECT_EQ(session.plugin.destroyInstance(effect), kOfxStatOK);
+  } else {
+    ADD_FAILURE() << "no instance";
+  }
+  EXPECT_EQ(session.plugin.unload(), kOfxStatOK);
+  return pixels;
+}
+
 bool sameBits(const host::Rgba& a, const host::Rgba& b) {
   return std::memcmp(a.data(), b.data(), sizeof(host::Rgba)) == 0;
 }
