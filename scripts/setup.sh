@@ -10,24 +10,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libstb-dev libopenexr-dev libopenimageio-dev libpng-dev liblsan0 clang
           libclang-rt-14-dev dpkg-dev nasm openimageio-tools slurm-wlm munge)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+source "$(dirname "$0")/packages.sh"
+install_missing "${packages[@]}"
 root=false
 [ "$(id -u)" -eq 0 ] && root=true
-
-if [ ${#missing[@]} -gt 0 ]; then
-  if $root; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y --no-install-recommends "${missing[@]}" \
-      || { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
-  else
-    echo "Missing packages: ${missing[*]}" >&2
-    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
 
 # The source suites: those of the system's own deb822 Debian sources, else the release's.
 . /etc/os-release

@@ -6,21 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++-mingw-w64-x86-64-posix mingw-w64 wine wine64)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages: ${missing[*]}" >&2
-    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y --no-install-recommends "${missing[@]}" \
-    || { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
-fi
+source scripts/packages.sh
+install_missing g++-mingw-w64-x86-64-posix mingw-w64 wine wine64
 
 wine=/usr/lib/wine/wine64
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all

@@ -3,11 +3,6 @@
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <bit>
 #else
 #include <sched.h>
@@ -19,6 +14,7 @@
 #include <vector>
 
 #include "foundation/bounded_parallel.h"
+#include "support/windows_api.h"
 
 namespace foundation::bounded_parallel_detail {
 namespace {

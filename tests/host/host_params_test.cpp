@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "effect.h"
@@ -17,15 +16,8 @@ namespace {
 
 using host::ParamWrite;
 
-class HostParams : public ::testing::Test {
+class HostParams : public GeneralInstance {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(
-        session.describeIn(described, descriptor, kOfxImageEffectContextGeneral));
-    effect = std::make_unique<host::Effect>(session.host, descriptor,
-                                            kOfxImageEffectContextGeneral);
-  }
-
   OfxParamHandle handle(const char* name) { return effect->params().at(name).handle(); }
 
   double phaseAt(OfxTime time) {
@@ -41,10 +33,6 @@ class HostParams : public ::testing::Test {
   }
 
   const OfxParameterSuiteV1& suite = host::parameterSuite();
-  Session session;
-  host::Effect described{session.host};
-  host::Effect descriptor{session.host, described};
-  std::unique_ptr<host::Effect> effect;  // an instance, not created in the plug-in
 };
 
 TEST_F(HostParams, StartAtTheirDefaultsAndFollowTheirKeys) {

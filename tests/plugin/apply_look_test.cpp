@@ -7,7 +7,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -73,13 +72,10 @@ Writes writesOf(const Settings& look, const std::set<std::string, std::less<>>& 
   return writes;
 }
 
-class ApplyLook : public ::testing::Test {
+class ApplyLook : public GeneralInstance {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(
-        session.describeIn(described, descriptor, kOfxImageEffectContextGeneral));
-    effect = std::make_unique<host::Effect>(session.host, descriptor,
-                                            kOfxImageEffectContextGeneral);
+    ASSERT_NO_FATAL_FAILURE(GeneralInstance::SetUp());
     ASSERT_EQ(session.plugin.createInstance(*effect), kOfxStatOK);
   }
 
@@ -115,11 +111,6 @@ class ApplyLook : public ::testing::Test {
     EXPECT_EQ(steps[0].label, label);
     return steps[0].writes;
   }
-
-  Session session;
-  host::Effect described{session.host};
-  host::Effect descriptor{session.host, described};
-  std::unique_ptr<host::Effect> effect;
 };
 
 TEST_F(ApplyLook, WaxingCrescentSetsItsValuesAndTheBaseEverywhereElseInOneEditBlock) {

@@ -77,9 +77,7 @@ class Messages : public ::testing::TestWithParam<Offer> {
     effects.push_back(
         std::make_unique<host::Effect>(session.host, descriptor, kOfxImageEffectContextGeneral));
     host::Effect& effect = *effects.back();
-    effect.properties().put(kOfxImageEffectPropProjectSize, host::Doubles{96, 54});
-    effect.properties().put(kOfxImageEffectPropProjectExtent, host::Doubles{96, 54});
-    effect.clip(kOfxImageEffectOutputClipName)->connect(imageFormat());
+    useProject(effect);
     effect.params().at("quality").setValue(0);
     return effect;
   }

@@ -173,37 +173,6 @@ TEST_F(Instances, CreatedConcurrentlyLoadTheMapsOnce) {
   EXPECT_EQ(opens.opens(), 2 * oneLoad);
 }
 
-// The default look's frame of 96 × 54 pixels from a generator instance of the session's plug-in,
-// which is loaded for it and unloaded again.
-std::vector<host::Rgba> defaultFrame(Session& session) {
-  std::vector<host::Rgba> pixels;
-  host::Effect described(session.host);
-  EXPECT_EQ(session.plugin.load(), kOfxStatOK);
-  EXPECT_EQ(session.plugin.describe(described), kOfxStatOK);
-  host::Effect descriptor(session.host, described);
-  EXPECT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextGenerator),
-            kOfxStatOK);
-  host::Effect effect(session.host, descriptor, kOfxImageEffectContextGenerator);
-  effect.properties().put(kOfxImageEffectPropProjectSize, host::Doubles{96, 54});
-  effect.properties().put(kOfxImageEffectPropProjectExtent, host::Doubles{96, 54});
-  host::Clip* output = effect.clip(kOfxImageEffectOutputClipName);
-  if (output == nullptr) {
-    ADD_FAILURE() << "no output clip";
-    return pixels;
-  }
-  output->connect(imageFormat());
-  if (session.plugin.createInstance(effect) == kOfxStatOK) {
-    EXPECT_EQ(session.plugin.render(effect, {0, {1, 1}, projectPixels, kOfxImageFieldNone}),
-              kOfxStatOK);
-    pixels = snapshot(output->image(0));
-    EXPECT_EQ(session.plugin.destroyInstance(effect), kOfxStatOK);
-  } else {
-    ADD_FAILURE() << "no instance";
-  }
-  EXPECT_EQ(session.plugin.unload(), kOfxStatOK);
-  return pixels;
-}
-
 // Hosts keep plug-ins in folders of any name: below one that is not ASCII, the module still
 // finds its resources, decodes its map and renders what it renders anywhere else.
 TEST(BundleFolders, MayHaveNamesBeyondAscii) {
@@ -211,8 +180,8 @@ TEST(BundleFolders, MayHaveNamesBeyondAscii) {
   const ScratchBundle moon(std::filesystem::path(u8"M\u00f6nd \u263e"));
   Session plainSession(plain.path());
   Session moonSession(moon.path());
-  const std::vector<host::Rgba> expected = defaultFrame(plainSession);
-  const std::vector<host::Rgba> frame = defaultFrame(moonSession);
+  const std::vector<host::Rgba> expected = generatorFrame(plainSession);
+  const std::vector<host::Rgba> frame = generatorFrame(moonSession);
   ASSERT_EQ(frame.size(), expected.size());
   ASSERT_FALSE(frame.empty());
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), expected.begin(), sameBits));

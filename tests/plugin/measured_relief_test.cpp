@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "effect.h"
-#include "ofx_image_effect.h"
+#include "param_set.h"
 #include "plugin/render_scene.h"
 #include "plugin/scratch_bundle.h"
 #include "plugin/session.h"
@@ -22,24 +21,13 @@ using host::Rgba;
 // A first-quarter Moon filling most of a small frame, rendered by the bundle's plug-in.
 std::vector<Rgba> firstQuarter(const std::filesystem::path& bundle, double relief) {
   Session session(bundle);
-  host::Effect described(session.host);
-  host::Effect descriptor(session.host, described);
-  session.describeIn(described, descriptor, kOfxImageEffectContextGenerator);
-  host::Effect effect(session.host, descriptor, kOfxImageEffectContextGenerator);
-  effect.properties().put(kOfxImageEffectPropProjectSize, host::Doubles{96, 54});
-  effect.properties().put(kOfxImageEffectPropProjectExtent, host::Doubles{96, 54});
-  effect.clip(kOfxImageEffectOutputClipName)->connect(imageFormat());
-  EXPECT_EQ(session.plugin.createInstance(effect), kOfxStatOK);
-  host::ParamSet& params = effect.params();
-  params.at("phase").setValue(0.25);
-  params.at("relief").setValue(relief);
-  params.at("diameter").setValue(0.9);
-  params.at("centerY").setValue(0.5);
-  params.at("quality").setValue(0);
-  EXPECT_EQ(session.plugin.render(effect, {0, {1, 1}, projectPixels, kOfxImageFieldNone}),
-            kOfxStatOK);
-  EXPECT_EQ(session.plugin.destroyInstance(effect), kOfxStatOK);
-  return snapshot(effect.clip(kOfxImageEffectOutputClipName)->image(0));
+  return generatorFrame(session, [relief](host::ParamSet& params) {
+    params.at("phase").setValue(0.25);
+    params.at("relief").setValue(relief);
+    params.at("diameter").setValue(0.9);
+    params.at("centerY").setValue(0.5);
+    params.at("quality").setValue(0);
+  });
 }
 
 TEST(MeasuredRelief, TheBundleShadesReliefFromItsHeights) {

@@ -71,6 +71,18 @@ host::ImageFormat imageFormat(OfxRectI bounds) {
   return format;
 }
 
+host::Clip& useProject(host::Effect& effect) {
+  host::PropertySet& props = effect.properties();
+  props.put(kOfxImageEffectPropProjectSize, host::Doubles{96, 54});
+  props.put(kOfxImageEffectPropProjectExtent, host::Doubles{96, 54});
+  host::Clip* output = effect.clip(kOfxImageEffectOutputClipName);
+  if (output == nullptr) {
+    throw std::out_of_range("no clip " + std::string(kOfxImageEffectOutputClipName));
+  }
+  output->connect(imageFormat());
+  return *output;
+}
+
 host::Fill uniform(host::Rgba value) {
   return [value](int, int) { return value; };
 }
@@ -96,6 +108,32 @@ std::vector<host::Rgba> snapshot(const host::Image& image) {
   return pixels;
 }
 
+std::vector<host::Rgba> generatorFrame(Session& session,
+                                       const std::function<void(host::ParamSet&)>& look) {
+  std::vector<host::Rgba> pixels;
+  host::Effect described(session.host);
+  EXPECT_EQ(session.plugin.load(), kOfxStatOK);
+  EXPECT_EQ(session.plugin.describe(described), kOfxStatOK);
+  host::Effect descriptor(session.host, described);
+  EXPECT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextGenerator),
+            kOfxStatOK);
+  host::Effect effect(session.host, descriptor, kOfxImageEffectContextGenerator);
+  host::Clip& output = useProject(effect);
+  if (session.plugin.createInstance(effect) == kOfxStatOK) {
+    if (look) {
+      look(effect.params());
+    }
+    EXPECT_EQ(session.plugin.render(effect, {0, {1, 1}, projectPixels, kOfxImageFieldNone}),
+              kOfxStatOK);
+    pixels = snapshot(output.image(0));
+    EXPECT_EQ(session.plugin.destroyInstance(effect), kOfxStatOK);
+  } else {
+    ADD_FAILURE() << "no instance";
+  }
+  EXPECT_EQ(session.plugin.unload(), kOfxStatOK);
+  return pixels;
+}
+
 bool sameBits(const host::Rgba& a, const host::Rgba& b) {
   return std::memcmp(a.data(), b.data(), sizeof(host::Rgba)) == 0;
 }
@@ -104,10 +142,7 @@ RenderScene::RenderScene(const std::string& context)
     : effect_(&shared().instance(context)),
       fetchedBefore_(host().imagesFetched()),
       releasedBefore_(host().imagesReleased()) {
-  host::PropertySet& props = effect_->properties();
-  props.put(kOfxImageEffectPropProjectSize, host::Doubles{96, 54});
-  props.put(kOfxImageEffectPropProjectExtent, host::Doubles{96, 54});
-  output().connect(imageFormat());
+  useProject(*effect_);
   set("diameter", 0.4);
   set("centerY", 0.5);
   set("quality", 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "host.h"
 #include "image.h"
 #include "ofx_image_effect.h"
+#include "param_set.h"
 #include "plugin.h"
+#include "plugin/session.h"
 
 namespace tavrin::test {
 
@@ -21,6 +24,10 @@ inline constexpr OfxRectI projectPixels{0, 0, 96, 54};
 // Float RGBA, premultiplied, bottom-up rows, pixel aspect 1, render scale 1.
 host::ImageFormat imageFormat(OfxRectI bounds = projectPixels);
 
+// Gives an instance the project above and connects its output to an image of it; the output.
+// Throws std::out_of_range when the instance has no output clip.
+host::Clip& useProject(host::Effect& effect);
+
 // Every pixel the same.
 host::Fill uniform(host::Rgba value);
 
@@ -29,6 +36,12 @@ std::vector<host::Rgba> snapshot(const host::Image& image);
 
 // Whether two pixels hold the same bits, NaN payloads included.
 bool sameBits(const host::Rgba& a, const host::Rgba& b);
+
+// The frame at time 0 of a new generator instance of the session's plug-in, with the project
+// above; the plug-in is loaded and described for it and unloaded again. `look` sets the
+// instance's parameters once it is created; without it the frame has the default look.
+std::vector<host::Rgba> generatorFrame(Session& session,
+                                       const std::function<void(host::ParamSet&)>& look = {});
 
 // A test name from a case's `name`: letters and digits, the rest as underscores.
 std::string identifier(std::string_view name);

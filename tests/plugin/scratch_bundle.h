@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "support/temp_folder.h"
+
 namespace tavrin::test {
 
 // A copy of the built bundle in a fresh temporary folder (in `below`, a relative path, inside
@@ -10,15 +12,12 @@ namespace tavrin::test {
 class ScratchBundle {
  public:
   explicit ScratchBundle(const std::filesystem::path& below = {});
-  ~ScratchBundle();
-  ScratchBundle(const ScratchBundle&) = delete;
-  ScratchBundle& operator=(const ScratchBundle&) = delete;
 
   const std::filesystem::path& path() const { return bundle_; }
   std::filesystem::path resources() const { return bundle_ / "Contents" / "Resources"; }
 
  private:
-  std::filesystem::path folder_;
+  TempFolder folder_;
   std::filesystem::path bundle_;
 };
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "effect.h"
 #include "host.h"
+#include "ofx_image_effect.h"
 #include "plugin.h"
 #include "plugin_library.h"
 
@@ -36,6 +38,23 @@ struct Session {
   host::Host host;
   host::PluginLibrary library;
   host::Plugin plugin;
+};
+
+// A fixture with the built plug-in loaded and described in the general context, and one host
+// instance of it, not yet created in the plug-in.
+class GeneralInstance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(
+        session.describeIn(described, descriptor, kOfxImageEffectContextGeneral));
+    effect =
+        std::make_unique<host::Effect>(session.host, descriptor, kOfxImageEffectContextGeneral);
+  }
+
+  Session session;
+  host::Effect described{session.host};
+  host::Effect descriptor{session.host, described};
+  std::unique_ptr<host::Effect> effect;
 };
 
 }  // namespace tavrin::test

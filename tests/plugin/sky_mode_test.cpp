@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,18 +55,6 @@ class SkyMode : public ::testing::Test {
   RenderScene scene;
 };
 
-bool sameFrames(const std::vector<host::Rgba>& a, const std::vector<host::Rgba>& b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!sameBits(a[i], b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 TEST_F(SkyMode, ManualFramesIgnoreTheSkyControls) {
   scene.set("phase", 0.3);
   const std::vector<host::Rgba> before = rendered();
@@ -74,7 +63,7 @@ TEST_F(SkyMode, ManualFramesIgnoreTheSkyControls) {
   param("cameraRoll").setValue(30.0);
   param("skyTimeScale").setValue(60.0);
   param("skyEclipses").setValue(0);
-  EXPECT_TRUE(sameFrames(rendered(), before));
+  EXPECT_TRUE(std::ranges::equal(rendered(), before, sameBits));
   EXPECT_FALSE(notice().has_value());
 }
 
@@ -98,7 +87,7 @@ TEST_F(SkyMode, RendersTheControlValuesOfTheRealSky) {
   for (const Control& control : controls()) {
     scene.set(control.name, derived.*control.member);
   }
-  EXPECT_TRUE(sameFrames(rendered(), sky));
+  EXPECT_TRUE(std::ranges::equal(rendered(), sky, sameBits));
 }
 
 TEST_F(SkyMode, AnUnreadableTimeFailsTheFrameUntilItIsFixed) {

@@ -195,11 +195,7 @@ Settings cloudy() {
   return s;
 }
 
-Renderer cloudyAt(double seconds) {
-  Frame f = testFrame();
-  f.seconds = seconds;
-  return rendererOf(cloudy(), grey(), f);
-}
+Renderer cloudyAt(double seconds) { return rendererOf(cloudy(), grey(), testFrame(seconds)); }
 
 TEST(Pixel, CloudsDependOnPositionAndTimeAlone) {
   const Renderer now = cloudyAt(0);

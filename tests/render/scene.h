@@ -75,7 +75,7 @@ inline Settings neutralSettings() {
   return s;
 }
 
-inline Frame testFrame() { return {0, 0, 1600, 1000, 1, 1, 1, 0}; }
+inline Frame testFrame(double seconds = 0) { return {0, 0, 1600, 1000, 1, 1, 1, seconds}; }
 
 inline Renderer rendererOf(const Settings& s, std::shared_ptr<const Assets> maps,
                            Frame f = testFrame()) {

@@ -19,6 +19,7 @@ using test::assetsOf;
 using test::expectNear;
 using test::near;
 using test::neutralSettings;
+using test::rendererOf;
 using test::testFrame;
 using test::uniformMap;
 
@@ -26,9 +27,7 @@ constexpr double pi = std::numbers::pi;
 constexpr double tol = 1e-12;
 
 Renderer rendererAt(const Settings& s, double seconds = 0) {
-  Frame f = testFrame();
-  f.seconds = seconds;
-  return Renderer(s, f, assetsOf(uniformMap({0.5f, 0.5f, 0.5f})));
+  return rendererOf(s, assetsOf(uniformMap({0.5f, 0.5f, 0.5f})), testFrame(seconds));
 }
 
 TEST(RendererSetup, EffectiveRotationIsTheIeeeRemainderOfTheAnimatedAngle) {

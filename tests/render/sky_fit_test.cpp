@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "foundation/vector3.h"
+#include "render/scene.h"
 #include "support/near.h"
 
 namespace tavrin {
 namespace {
 
+using test::expectNear;
 using test::near;
 
 constexpr double kDiscX = 500;
@@ -25,12 +27,6 @@ const Rgb kSky{0.1, 0.2, 0.3};
 Pixel opaque(const Rgb& color) {
   return {static_cast<float>(color.r), static_cast<float>(color.g), static_cast<float>(color.b),
           1};
-}
-
-void expectNear(const Rgb& actual, const Rgb& expected, double tol) {
-  EXPECT_TRUE(near(actual.r, expected.r, tol));
-  EXPECT_TRUE(near(actual.g, expected.g, tol));
-  EXPECT_TRUE(near(actual.b, expected.b, tol));
 }
 
 SkyModel fit(const SourceSampler& sampler) { return fitSky(kDiscX, kDiscY, kDiscRadius, sampler); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,11 +13,7 @@ namespace tavrin::test {
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
  public:
-  TempFolder()
-      : path_(std::filesystem::temp_directory_path() /
-              ("tavrin-test-" + std::to_string(std::random_device{}()))) {
-    std::filesystem::create_directories(path_);
-  }
+  TempFolder() : path_(freshFolder()) {}
   ~TempFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -38,6 +35,17 @@ class TempFolder {
   }
 
  private:
+  // A folder made here, never one that was already there.
+  static std::filesystem::path freshFolder() {
+    std::random_device random;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::filesystem::path candidate = temp / ("tavrin-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) return candidate;
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+  }
+
   std::filesystem::path path_;
 };
 
