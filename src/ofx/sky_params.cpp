@@ -100,8 +100,7 @@ void showEnabled(const Instance& instance, std::string_view name, bool enabled) 
 void writeReport(const Instance& instance, OfxTime time) {
   const sky::SkyControls c = allSkyControlsAt(instance, time);
   const Settings manual = manualSettingsAt(instance, time);
-  const sky::SkyView view =
-      sky::skyView(sky::frameInstant(c, secondsAt(instance, time)), sky::checkedSite(c));
+  const sky::SkyView view = sky::frameView(c, secondsAt(instance, time));
   // In manual mode the report says what the sky is; the frame keeps the manual values.
   const Settings derived = c.mode != 0 ? sky::skySettings(manual, view, c) : manual;
   const std::string report = sky::skyReport(view, derived);

@@ -201,6 +201,12 @@ Site checkedSite(const SkyControls& c) {
           checked(c.site.elevation, -500, 9000, "the site elevation")};
 }
 
+SkyView frameView(const SkyControls& c, double seconds) {
+  // The site is checked before the time: a shot with both wrong names the site.
+  const Site site = checkedSite(c);
+  return skyView(frameInstant(c, seconds), site);
+}
+
 Settings skySettings(const Settings& manual, const SkyView& v, const SkyControls& c) {
   Settings s = manual;
   const double roll = std::isfinite(c.cameraRoll) ? c.cameraRoll : 0.0;
@@ -234,7 +240,7 @@ Settings frameSettings(const Settings& manual, const SkyControls& c, double seco
   if (c.mode == 0) {
     return manual;
   }
-  return skySettings(manual, skyView(frameInstant(c, seconds), checkedSite(c)), c);
+  return skySettings(manual, frameView(c, seconds), c);
 }
 
 }  // namespace tavrin::sky
