@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "look/controls.h"
 #include "sky/degrees.h"
 #include "sky/instant.h"
 
@@ -31,13 +32,6 @@ namespace {
 constexpr double maxTimeScale = 1e7;
 constexpr double secondsPerDay = 86400;
 
-// Renderer ranges of the computed controls.
-constexpr double smallestDiameter = 0.1;
-constexpr double largestDiameter = 2;
-constexpr double lowestAltitude = 1;
-constexpr double highestAltitude = 90;
-constexpr double largestShadowOffset = 3;
-constexpr double largestSolarOffset = 1.5;
 constexpr double solarTravel = 5.2;  // eclipse progress 0…1 moves the Sun 5.2 Moon radii
 
 constexpr const char* expectedForm =
@@ -61,6 +55,12 @@ double checked(double value, double lo, double hi, const char* name) {
     throw std::invalid_argument(std::string("Sky: ") + name + " is not a number");
   }
   return std::clamp(value, lo, hi);
+}
+
+// A computed value held to its control's range in the control table.
+double inRange(double value, std::string_view control) {
+  const Control& row = controls()[controlIndex(control).value()];
+  return std::clamp(value, row.min, row.max);
 }
 
 double inMoonSpace(double positionAngle, double axisAngle) {
@@ -120,9 +120,11 @@ void solarEclipse(const SkyView& v, Settings& s) {
   const double distance = v.elongation / radius;
   const double a = inMoonSpace(v.brightLimbAngle, v.axisAngle);
   double x = distance * cosDeg(a);
-  const double y = std::clamp(distance * sinDeg(a), -largestSolarOffset, largestSolarOffset);
-  if (std::abs(distance * sinDeg(a)) > largestSolarOffset) {
-    // Keep the distance between the centres, which says how much of the Sun is covered.
+  const double across = distance * sinDeg(a);
+  const double y = inRange(across, "solarOffset");
+  if (std::abs(across) > std::abs(y)) {
+    // Held to the control's range: keep the distance between the centres, which says how
+    // much of the Sun is covered.
     x = std::copysign(std::sqrt(std::max(distance * distance - y * y, 0.0)), x);
   }
   s.event = option(Event::solarEclipse);
@@ -135,13 +137,12 @@ void lunarEclipse(const SkyView& v, Settings& s, double axisAngle) {
   const double radius = v.moonSemidiameterGeocentric;
   const double distance = v.shadowDistance / radius;
   const double a = inMoonSpace(v.shadowAngle, axisAngle);
-  const double umbra = std::clamp(v.umbraRadius / radius, 1.0, 2.5);
+  const double umbra = inRange(v.umbraRadius / radius, "shadowRadius");
   const double reach = 1.5 + umbra + s.penumbra;
   s.event = option(Event::lunarEclipse);
   s.shadowRadius = umbra;
   s.eclipseProgress = std::clamp((distance * cosDeg(a) / reach + 1) / 2, 0.0, 1.0);
-  s.shadowOffset =
-      std::clamp(distance * sinDeg(a), -largestShadowOffset, largestShadowOffset);
+  s.shadowOffset = inRange(distance * sinDeg(a), "shadowOffset");
 }
 
 }  // namespace
@@ -219,8 +220,8 @@ Settings skySettings(const Settings& manual, const SkyView& v, const SkyControls
   s.latitude = -v.librationLatitude;
   s.surfaceRoll = 0;
   s.sizing = option(Sizing::cameraFieldOfView);
-  s.angularDiameter = std::clamp(v.moonDiameter, smallestDiameter, largestDiameter);
-  s.altitude = std::clamp(v.moon.altitude, lowestAltitude, highestAltitude);
+  s.angularDiameter = inRange(v.moonDiameter, "angularDiameter");
+  s.altitude = inRange(v.moon.altitude, "altitude");
   s.timeOfDay = timeOfDay(v.sun, uncovered(v.moonDiameter, v.sunDiameter, 2 * v.elongation));
   s.rotationSpeed = 0;
   s.phaseSpeed = 0;
