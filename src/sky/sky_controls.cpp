@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -50,11 +51,13 @@ std::string quoted(std::string_view text) {
   return "\"" + shown + "\"";
 }
 
-double checked(double value, double lo, double hi, const char* name) {
+// A sky control's value clamped to its row's range.
+double checked(double value, SkyParam param, const char* name) {
   if (!std::isfinite(value)) {
     throw std::invalid_argument(std::string("Sky: ") + name + " is not a number");
   }
-  return std::clamp(value, lo, hi);
+  const SkyControl& row = skyControls()[static_cast<std::size_t>(param)];
+  return std::clamp(value, row.min, row.max);
 }
 
 // A computed value held to its control's range in the control table.
@@ -184,7 +187,7 @@ double frameInstant(const SkyControls& c, double seconds) {
     throw std::invalid_argument("Sky: the date and time of frame 0 (skyTime) " + quoted(c.time) +
                                 " cannot be read; " + expectedForm);
   }
-  const double scale = checked(c.timeScale, -maxTimeScale, maxTimeScale, "the time scale");
+  const double scale = checked(c.timeScale, SkyParam::timeScale, "the time scale");
   const double instant = *start + seconds * scale / secondsPerDay;
   if (!std::isfinite(instant) || instant < julianDay(firstYear, 1, 1) ||
       instant >= julianDay(lastYear + 1, 1, 1)) {
@@ -197,9 +200,9 @@ double frameInstant(const SkyControls& c, double seconds) {
 }
 
 Site checkedSite(const SkyControls& c) {
-  return {checked(c.site.latitude, -90, 90, "the site latitude"),
-          checked(c.site.longitude, -180, 180, "the site longitude"),
-          checked(c.site.elevation, -500, 9000, "the site elevation")};
+  return {checked(c.site.latitude, SkyParam::siteLatitude, "the site latitude"),
+          checked(c.site.longitude, SkyParam::siteLongitude, "the site longitude"),
+          checked(c.site.elevation, SkyParam::siteElevation, "the site elevation")};
 }
 
 SkyView frameView(const SkyControls& c, double seconds) {
