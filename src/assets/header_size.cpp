@@ -4,10 +4,11 @@
 #include <array>
 #include <cstddef>
 
+#include "assets/image_signature.h"
+
 namespace tavrin {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::array<std::uint8_t, 4> kIhdr = {'I', 'H', 'D', 'R'};
 
 std::uint32_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size) {
@@ -60,13 +61,8 @@ std::optional<HeaderSize> jpegSize(std::span<const std::uint8_t> file) {
 }  // namespace
 
 std::optional<HeaderSize> headerSize(std::span<const std::uint8_t> file) {
-  if (file.size() >= kPngSignature.size() &&
-      std::equal(kPngSignature.begin(), kPngSignature.end(), file.begin())) {
-    return pngSize(file);
-  }
-  if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) {
-    return jpegSize(file);
-  }
+  if (startsWith(file, kPngSignature)) return pngSize(file);
+  if (startsWith(file, kJpegSignature)) return jpegSize(file);
   return std::nullopt;
 }
 

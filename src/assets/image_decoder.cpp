@@ -3,24 +3,12 @@
 
 #include "assets/image_decoder.h"
 
-#include <algorithm>
-#include <array>
 #include <stdexcept>
 
 #include "assets/color_map.h"
+#include "assets/image_signature.h"
 
 namespace tavrin {
-namespace {
-
-constexpr std::array<std::uint8_t, 3> kJpegSignature = {0xFF, 0xD8, 0xFF};
-constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-template <std::size_t N>
-bool startsWith(std::span<const std::uint8_t> file, const std::array<std::uint8_t, N>& signature) {
-  return file.size() >= N && std::equal(signature.begin(), signature.end(), file.begin());
-}
-
-}  // namespace
 
 RgbImage decodeImage(std::span<const std::uint8_t> file) {
   if (startsWith(file, kJpegSignature)) return decodeJpeg(file);

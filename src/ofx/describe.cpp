@@ -9,6 +9,7 @@
 #include "look/parameter_names.h"
 #include "look/settings.h"
 #include "ofx/actions.h"
+#include "ofx/param_definition.h"
 #include "ofx/properties.h"
 #include "ofx/sky_params.h"
 #include "ofx/suites.h"
@@ -18,12 +19,6 @@ namespace {
 
 constexpr const char* description =
     "Earth's Moon: phases, earthshine, atmosphere, lunar and solar eclipses. CPU renderer.";
-
-OfxPropertySetHandle defineParam(OfxParamSetHandle paramSet, const char* type, const char* name) {
-  OfxPropertySetHandle props = nullptr;
-  check(params().paramDefine(paramSet, type, name, &props));
-  return props;
-}
 
 void defineClip(OfxImageEffectHandle effect, const char* name,
                 const std::array<const char*, 2>& components, bool optional, bool mask) {
@@ -63,9 +58,7 @@ void defineGroups(OfxParamSetHandle paramSet) {
 
 void defineChoice(OfxPropertySetHandle props, const Control& control, double value) {
   num(props, kOfxParamPropDefault, static_cast<int>(value));
-  for (std::size_t i = 0; i < control.options.size(); ++i) {
-    str(props, kOfxParamPropChoiceOption, control.options[i].c_str(), static_cast<int>(i));
-  }
+  defineOptions(props, control.options);
 }
 
 void defineDouble(OfxPropertySetHandle props, const Control& control, double value) {

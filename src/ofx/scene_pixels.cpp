@@ -70,21 +70,24 @@ void ScenePixels::writeRow(const Pixel* layer, int y, int x1, int width) const {
   }
   const bool copiesRuns = source_ != nullptr && holdout_ == nullptr &&
                           source_->premultiplied() == output_.premultiplied();
-  for (int c = 0; c < width; ++c) {
-    if (!copiesRuns) {
-      writePixel(layer[c], x1 + c, y);
-      continue;
-    }
-    // The plate passes through where the layer leaves it alone: a run of such pixels is one
-    // copy of the plate's bytes where the layouts allow it.
+  if (!copiesRuns) {
+    for (int c = 0; c < width; ++c) writePixel(layer[c], x1 + c, y);
+    return;
+  }
+  // The plate passes through where the layer leaves it alone: a run of such pixels is one
+  // copy of the plate's bytes where the layouts allow it.
+  for (int c = 0; c < width;) {
     int end = c;
     while (end < width && (invisible_ || untouched(layer[end]))) ++end;
     if (end == c) {
       writePixel(layer[c], x1 + c, y);
-    } else if (!output_.copyRun(*source_, x1 + c, y, end - c)) {
+      ++c;
+      continue;
+    }
+    if (!output_.copyRun(*source_, x1 + c, y, end - c)) {
       for (int k = c; k < end; ++k) writePixel(layer[k], x1 + k, y);
     }
-    c = std::max(c, end - 1);
+    c = end;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "look/parameter_names.h"
 #include "ofx/errors.h"
 #include "ofx/frame_settings.h"
+#include "ofx/param_definition.h"
 #include "ofx/properties.h"
 #include "ofx/property_reads.h"
 #include "ofx/suites.h"
@@ -24,12 +25,6 @@ using Kind = sky::SkyControl::Kind;
 using sky::SkyParam;
 
 const char* const skyGroup = groupRow(Group::skyPlace).name;
-
-OfxPropertySetHandle defineParam(OfxParamSetHandle paramSet, const char* type, const char* name) {
-  OfxPropertySetHandle props = nullptr;
-  check(params().paramDefine(paramSet, type, name, &props));
-  return props;
-}
 
 const char* typeOf(Kind kind) {
   switch (kind) {
@@ -50,9 +45,7 @@ void defineControl(OfxParamSetHandle paramSet, const sky::SkyControl& control) {
   switch (control.kind) {
     case Kind::choice:
       num(props, kOfxParamPropDefault, static_cast<int>(control.fallback));
-      for (std::size_t i = 0; i < control.options.size(); ++i) {
-        str(props, kOfxParamPropChoiceOption, control.options[i].c_str(), static_cast<int>(i));
-      }
+      defineOptions(props, control.options);
       break;
     case Kind::string: str(props, kOfxParamPropDefault, control.text); break;
     case Kind::boolean: num(props, kOfxParamPropDefault, static_cast<int>(control.fallback)); break;
@@ -107,8 +100,7 @@ void showEnabled(const Instance& instance, std::string_view name, bool enabled) 
 void writeReport(const Instance& instance, OfxTime time) {
   const sky::SkyControls c = allSkyControlsAt(instance, time);
   const Settings manual = manualSettingsAt(instance, time);
-  const sky::SkyView view =
-      sky::skyView(sky::frameInstant(c, secondsAt(instance, time)), sky::checkedSite(c));
+  const sky::SkyView view = sky::frameView(c, secondsAt(instance, time));
   // In manual mode the report says what the sky is; the frame keeps the manual values.
   const Settings derived = c.mode != 0 ? sky::skySettings(manual, view, c) : manual;
   const std::string report = sky::skyReport(view, derived);

@@ -237,7 +237,6 @@ std::optional<double> parseUtc(std::string_view text) {
 }
 
 double deltaT(double jd) {
-  const CalendarTime when = calendarTime(jd);
   if (jd >= julianDay(1972, 1, 1) && jd < julianDay(2030, 1, 1)) {
     int tai = leapSteps.front().seconds;
     for (const LeapStep& step : leapSteps) {
@@ -247,6 +246,7 @@ double deltaT(double jd) {
     }
     return tai + 32.184;
   }
+  const CalendarTime when = calendarTime(jd);
   const double year = when.year + (when.month - 0.5) / 12.0;
   return polynomialDeltaT(year);
 }

@@ -17,11 +17,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "look/controls.h"
 #include "sky/degrees.h"
 #include "sky/instant.h"
 
@@ -31,13 +33,6 @@ namespace {
 constexpr double maxTimeScale = 1e7;
 constexpr double secondsPerDay = 86400;
 
-// Renderer ranges of the computed controls.
-constexpr double smallestDiameter = 0.1;
-constexpr double largestDiameter = 2;
-constexpr double lowestAltitude = 1;
-constexpr double highestAltitude = 90;
-constexpr double largestShadowOffset = 3;
-constexpr double largestSolarOffset = 1.5;
 constexpr double solarTravel = 5.2;  // eclipse progress 0…1 moves the Sun 5.2 Moon radii
 
 constexpr const char* expectedForm =
@@ -56,11 +51,19 @@ std::string quoted(std::string_view text) {
   return "\"" + shown + "\"";
 }
 
-double checked(double value, double lo, double hi, const char* name) {
+// A sky control's value clamped to its row's range.
+double checked(double value, SkyParam param, const char* name) {
   if (!std::isfinite(value)) {
     throw std::invalid_argument(std::string("Sky: ") + name + " is not a number");
   }
-  return std::clamp(value, lo, hi);
+  const SkyControl& row = skyControls()[static_cast<std::size_t>(param)];
+  return std::clamp(value, row.min, row.max);
+}
+
+// A computed value held to its control's range in the control table.
+double inRange(double value, std::string_view control) {
+  const Control& row = controls()[controlIndex(control).value()];
+  return std::clamp(value, row.min, row.max);
 }
 
 double inMoonSpace(double positionAngle, double axisAngle) {
@@ -120,9 +123,11 @@ void solarEclipse(const SkyView& v, Settings& s) {
   const double distance = v.elongation / radius;
   const double a = inMoonSpace(v.brightLimbAngle, v.axisAngle);
   double x = distance * cosDeg(a);
-  const double y = std::clamp(distance * sinDeg(a), -largestSolarOffset, largestSolarOffset);
-  if (std::abs(distance * sinDeg(a)) > largestSolarOffset) {
-    // Keep the distance between the centres, which says how much of the Sun is covered.
+  const double across = distance * sinDeg(a);
+  const double y = inRange(across, "solarOffset");
+  if (std::abs(across) > std::abs(y)) {
+    // Held to the control's range: keep the distance between the centres, which says how
+    // much of the Sun is covered.
     x = std::copysign(std::sqrt(std::max(distance * distance - y * y, 0.0)), x);
   }
   s.event = option(Event::solarEclipse);
@@ -135,13 +140,12 @@ void lunarEclipse(const SkyView& v, Settings& s, double axisAngle) {
   const double radius = v.moonSemidiameterGeocentric;
   const double distance = v.shadowDistance / radius;
   const double a = inMoonSpace(v.shadowAngle, axisAngle);
-  const double umbra = std::clamp(v.umbraRadius / radius, 1.0, 2.5);
+  const double umbra = inRange(v.umbraRadius / radius, "shadowRadius");
   const double reach = 1.5 + umbra + s.penumbra;
   s.event = option(Event::lunarEclipse);
   s.shadowRadius = umbra;
   s.eclipseProgress = std::clamp((distance * cosDeg(a) / reach + 1) / 2, 0.0, 1.0);
-  s.shadowOffset =
-      std::clamp(distance * sinDeg(a), -largestShadowOffset, largestShadowOffset);
+  s.shadowOffset = inRange(distance * sinDeg(a), "shadowOffset");
 }
 
 }  // namespace
@@ -183,7 +187,7 @@ double frameInstant(const SkyControls& c, double seconds) {
     throw std::invalid_argument("Sky: the date and time of frame 0 (skyTime) " + quoted(c.time) +
                                 " cannot be read; " + expectedForm);
   }
-  const double scale = checked(c.timeScale, -maxTimeScale, maxTimeScale, "the time scale");
+  const double scale = checked(c.timeScale, SkyParam::timeScale, "the time scale");
   const double instant = *start + seconds * scale / secondsPerDay;
   if (!std::isfinite(instant) || instant < julianDay(firstYear, 1, 1) ||
       instant >= julianDay(lastYear + 1, 1, 1)) {
@@ -196,9 +200,15 @@ double frameInstant(const SkyControls& c, double seconds) {
 }
 
 Site checkedSite(const SkyControls& c) {
-  return {checked(c.site.latitude, -90, 90, "the site latitude"),
-          checked(c.site.longitude, -180, 180, "the site longitude"),
-          checked(c.site.elevation, -500, 9000, "the site elevation")};
+  return {checked(c.site.latitude, SkyParam::siteLatitude, "the site latitude"),
+          checked(c.site.longitude, SkyParam::siteLongitude, "the site longitude"),
+          checked(c.site.elevation, SkyParam::siteElevation, "the site elevation")};
+}
+
+SkyView frameView(const SkyControls& c, double seconds) {
+  // The site is checked before the time: a shot with both wrong names the site.
+  const Site site = checkedSite(c);
+  return skyView(frameInstant(c, seconds), site);
 }
 
 Settings skySettings(const Settings& manual, const SkyView& v, const SkyControls& c) {
@@ -213,8 +223,8 @@ Settings skySettings(const Settings& manual, const SkyView& v, const SkyControls
   s.latitude = -v.librationLatitude;
   s.surfaceRoll = 0;
   s.sizing = option(Sizing::cameraFieldOfView);
-  s.angularDiameter = std::clamp(v.moonDiameter, smallestDiameter, largestDiameter);
-  s.altitude = std::clamp(v.moon.altitude, lowestAltitude, highestAltitude);
+  s.angularDiameter = inRange(v.moonDiameter, "angularDiameter");
+  s.altitude = inRange(v.moon.altitude, "altitude");
   s.timeOfDay = timeOfDay(v.sun, uncovered(v.moonDiameter, v.sunDiameter, 2 * v.elongation));
   s.rotationSpeed = 0;
   s.phaseSpeed = 0;
@@ -234,7 +244,7 @@ Settings frameSettings(const Settings& manual, const SkyControls& c, double seco
   if (c.mode == 0) {
     return manual;
   }
-  return skySettings(manual, skyView(frameInstant(c, seconds), checkedSite(c)), c);
+  return skySettings(manual, frameView(c, seconds), c);
 }
 
 }  // namespace tavrin::sky

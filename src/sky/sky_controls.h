@@ -58,6 +58,10 @@ double frameInstant(const SkyControls& controls, double seconds);
 // controls' ranges.
 Site checkedSite(const SkyControls& controls);
 
+// The sky of the frame `seconds` after frame 0, from the checked site; throws as checkedSite
+// does, then as frameInstant does.
+SkyView frameView(const SkyControls& controls, double seconds);
+
 // `manual` with the computed controls replaced by those of `view`; the rest stays the user's.
 Settings skySettings(const Settings& manual, const SkyView& view, const SkyControls& controls);
 

@@ -1,7 +1,9 @@
 #include "sky/sky_report.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "look/controls.h"
@@ -72,12 +74,8 @@ void place(Json& json, std::string_view name, const Place& p, double diameter) {
 }
 
 double controlValue(const Settings& s, std::string_view name) {
-  for (const Control& control : controls()) {
-    if (control.name == name) {
-      return s.*control.member;
-    }
-  }
-  return 0;
+  const std::optional<std::size_t> index = controlIndex(name);
+  return index ? s.*controls()[*index].member : 0;
 }
 
 }  // namespace
