@@ -65,4 +65,8 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// Moon radii the Sun's centre travels across a solar eclipse as eclipseProgress goes from 0
+// to 1, centred on the Moon at 0.5.
+inline constexpr double solarEclipseTravel = 5.2;
+
 }  // namespace tavrin

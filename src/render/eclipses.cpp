@@ -51,7 +51,7 @@ struct SunCentre {
 };
 
 // In Moon radii from the disc centre.
-SunCentre sunCentre(const Settings& s) { return {(s.eclipseProgress - 0.5) * 5.2, s.solarOffset}; }
+SunCentre sunCentre(const Settings& s) { return {(s.eclipseProgress - 0.5) * solarEclipseTravel, s.solarOffset}; }
 
 SunPoint sunPoint(const Settings& s, double mx, double my) {
   const SunCentre centre = sunCentre(s);

@@ -33,7 +33,6 @@ namespace {
 constexpr double maxTimeScale = 1e7;
 constexpr double secondsPerDay = 86400;
 
-constexpr double solarTravel = 5.2;  // eclipse progress 0…1 moves the Sun 5.2 Moon radii
 
 constexpr const char* expectedForm =
     "expected a UTC date and time such as 2024-10-17T21:40:00Z or 2024-10-17 21:40 (seconds "
@@ -131,7 +130,7 @@ void solarEclipse(const SkyView& v, Settings& s) {
     x = std::copysign(std::sqrt(std::max(distance * distance - y * y, 0.0)), x);
   }
   s.event = option(Event::solarEclipse);
-  s.eclipseProgress = std::clamp(x / solarTravel + 0.5, 0.0, 1.0);
+  s.eclipseProgress = std::clamp(x / solarEclipseTravel + 0.5, 0.0, 1.0);
   s.solarOffset = y;
   s.sunRadius = v.sunDiameter / v.moonDiameter;
 }
