@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/file_descriptor.h"
 #include "wording.h"
 
 extern char** environ;
@@ -418,30 +419,9 @@ std::string shellCommand(std::span<const std::string> words) {
 
 namespace {
 
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    reset();
-    fd_ = std::exchange(other.fd_, -1);
-    return *this;
-  }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  Descriptor read;
-  Descriptor write;
+  tools::FileDescriptor read;
+  tools::FileDescriptor write;
 };
 
 [[noreturn]] void fail(int error, const std::string& what) {
@@ -451,7 +431,7 @@ struct Pipe {
 Pipe makePipe() {
   std::array<int, 2> ends{};
   if (::pipe2(ends.data(), O_CLOEXEC) != 0) fail(errno, "pipe");
-  return {Descriptor(ends[0]), Descriptor(ends[1])};
+  return {tools::FileDescriptor(ends[0]), tools::FileDescriptor(ends[1])};
 }
 
 class SpawnActions {
@@ -474,7 +454,8 @@ class SpawnActions {
 };
 
 // Reads what is ready on the open descriptors into their texts; an ended stream is closed.
-void drain(std::array<Descriptor*, 2> streams, std::array<std::string*, 2> texts, int waitMs) {
+void drain(std::array<tools::FileDescriptor*, 2> streams, std::array<std::string*, 2> texts,
+           int waitMs) {
   std::array<pollfd, 2> fds{};
   for (std::size_t i = 0; i < 2; ++i) fds[i] = {streams[i]->get(), POLLIN, 0};
   if (::poll(fds.data(), fds.size(), waitMs) <= 0) return;

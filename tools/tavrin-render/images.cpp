@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/file_descriptor.h"
 #include "foundation/colour.h"
 #include "frames.h"
 #include "wording.h"
@@ -256,23 +257,6 @@ namespace {
   throw UserError("cannot read " + inQuotes(file) + ": " + reason);
 }
 
-// A descriptor closed unless handed on.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 std::string reasonOf(const struct stat& status) {
   if (S_ISDIR(status.st_mode)) return "it is a folder";
   if (!S_ISREG(status.st_mode)) return "not a regular file";
@@ -283,7 +267,7 @@ std::string reasonOf(const struct stat& status) {
 }  // namespace
 
 OpenFile openRegularFile(const std::filesystem::path& file) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  tools::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) cannotRead(file, errno == ENOENT ? "no such file" : std::strerror(errno));
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) cannotRead(file, std::strerror(errno));
