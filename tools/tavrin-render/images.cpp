@@ -13,10 +13,10 @@
 #include <set>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "common/file_descriptor.h"
+#include "foundation/bounded_parallel.h"
 #include "foundation/colour.h"
 #include "frames.h"
 #include "wording.h"
@@ -348,23 +348,14 @@ Rgba mattePixel(const Rgba& pixel, bool byBrightness) {
 // --- Parallel fill ---
 
 void parallelFill(std::span<float> samples, float value) {
-  constexpr std::size_t kSmallestPiece = std::size_t{1} << 18;  // 1 MiB of floats
-  const std::size_t pieces = std::clamp<std::size_t>(samples.size() / kSmallestPiece, 1,
-                                                     static_cast<std::size_t>(usableProcessors()));
-  const std::size_t size = (samples.size() + pieces - 1) / pieces;
-  const auto fillPiece = [&](std::size_t k) {
-    const auto piece = samples.subspan(std::min(k * size, samples.size()));
-    std::ranges::fill(piece.first(std::min(size, piece.size())), value);
-  };
-  std::vector<std::jthread> helpers;
-  for (std::size_t k = 1; k < pieces; ++k) {
-    try {
-      helpers.emplace_back(fillPiece, k);
-    } catch (const std::system_error&) {
-      fillPiece(k);  // no thread to spare: this one does it
-    }
-  }
-  fillPiece(0);
+  constexpr std::size_t kPiece = std::size_t{1} << 18;  // 1 MiB of floats
+  const std::size_t pieces = (samples.size() + kPiece - 1) / kPiece;
+  foundation::boundedParallel(
+      pieces, 1, [] {},
+      [&](std::uint64_t k) {
+        const auto piece = samples.subspan(static_cast<std::size_t>(k) * kPiece);
+        std::ranges::fill(piece.first(std::min(kPiece, piece.size())), value);
+      });
 }
 
 int usableProcessors() {
