@@ -218,10 +218,7 @@ std::filesystem::path writeScript(const Options& options,
   for (std::string& word : chunkArguments(arguments)) job.command.push_back(std::move(word));
   job.command.insert(job.command.end(), {"--chunk", "auto/" + std::to_string(options.farm.chunks)});
   const std::string text = sbatchScript(job);
-  replaceFile(script, [&](std::FILE* file) {
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
-      throw std::runtime_error("write error");
-  });
+  replaceFile(script, [&](std::FILE* file) { tools::writeBytes(file, text.data(), text.size()); });
   return script;
 }
 
