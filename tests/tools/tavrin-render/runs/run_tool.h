@@ -35,6 +35,13 @@ class ToolProcess : public ChildProcess {
       : ChildProcess(TAVRIN_RENDER_TOOL, arguments, toolSetup(limits, environment)) {}
 };
 
+// The arguments followed by more.
+inline std::vector<std::string> with(std::vector<std::string> arguments,
+                                     const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
 // The arguments with those that have '@' in front naming a file in the folder.
 inline std::vector<std::string> inFolder(const TempFolder& folder,
                                          const std::vector<std::string>& arguments) {
