@@ -361,13 +361,7 @@ bool ArrayTaskRecord::ended() const {
   return std::ranges::find(kEnded, state) != kEnded.end();
 }
 
-std::optional<int> ArrayTaskRecord::index() const {
-  int value = 0;
-  const auto [end, error] = std::from_chars(tasks.data(), tasks.data() + tasks.size(), value);
-  if (tasks.empty() || error != std::errc{} || end != tasks.data() + tasks.size())
-    return std::nullopt;
-  return value;
-}
+std::optional<int> ArrayTaskRecord::index() const { return wholeNumber(tasks); }
 
 std::vector<ArrayTaskRecord> parseJobRecords(std::string_view text) {
   std::vector<ArrayTaskRecord> records;
