@@ -173,4 +173,8 @@ void replaceFile(const std::filesystem::path& file, const std::function<void(std
   temporary.keep();
 }
 
+void writeBytes(std::FILE* stream, const void* bytes, std::size_t count) {
+  if (std::fwrite(bytes, 1, count, stream) != count) throw std::runtime_error("write error");
+}
+
 }  // namespace tavrin::tools

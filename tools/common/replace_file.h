@@ -3,6 +3,7 @@
 // Replacing a file whole: the new content is written to a hidden file beside it, which is renamed
 // over it once complete, so that the file is either the old one or the complete new one.
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -71,5 +72,9 @@ class ReplaceFailure : public std::runtime_error {
 // its own failures by throwing std::runtime_error; a failed write to the disk is reported in
 // their place, as it explains them better. Throws ReplaceFailure.
 void replaceFile(const std::filesystem::path& file, const std::function<void(std::FILE*)>& write);
+
+// Writes `count` bytes to `stream` for a writer of replaceFile: throws std::runtime_error
+// "write error" when the stream takes fewer.
+void writeBytes(std::FILE* stream, const void* bytes, std::size_t count);
 
 }  // namespace tavrin::tools

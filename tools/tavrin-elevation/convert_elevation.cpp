@@ -112,10 +112,8 @@ Bytes heightMapFile(const Bytes& samples, const DemLayout& layout) {
 // Writes the file whole or not at all: a failure never leaves part of it at `output`.
 void writeWhole(const std::filesystem::path& output, const Bytes& bytes) {
   try {
-    tools::replaceFile(output, [&](std::FILE* file) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-        throw std::runtime_error("write error");
-    });
+    tools::replaceFile(
+        output, [&](std::FILE* file) { tools::writeBytes(file, bytes.data(), bytes.size()); });
   } catch (const tools::ReplaceFailure& failure) {
     if (failure.step() != tools::ReplaceStep::Rename) fail("cannot write " + output.string());
     fail("cannot write " + output.string() + ": " + failure.what());

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/replace_file.h"
 #include "images.h"
 
 namespace tavrin::cli {
@@ -38,10 +39,7 @@ class StdioStream : public Imf::OStream {
   explicit StdioStream(std::FILE* stream) : Imf::OStream("EXR output"), stream_(stream) {}
 
   void write(const char bytes[], int count) override {
-    if (std::fwrite(bytes, 1, static_cast<std::size_t>(count), stream_) !=
-        static_cast<std::size_t>(count)) {
-      throw std::runtime_error("write error");
-    }
+    tools::writeBytes(stream_, bytes, static_cast<std::size_t>(count));
   }
   std::uint64_t tellp() override {
     const off_t at = ::ftello(stream_);

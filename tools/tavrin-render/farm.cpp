@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/file_descriptor.h"
 #include "wording.h"
 
 extern char** environ;
@@ -217,10 +218,7 @@ std::filesystem::path writeScript(const Options& options,
   for (std::string& word : chunkArguments(arguments)) job.command.push_back(std::move(word));
   job.command.insert(job.command.end(), {"--chunk", "auto/" + std::to_string(options.farm.chunks)});
   const std::string text = sbatchScript(job);
-  replaceFile(script, [&](std::FILE* file) {
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
-      throw std::runtime_error("write error");
-  });
+  replaceFile(script, [&](std::FILE* file) { tools::writeBytes(file, text.data(), text.size()); });
   return script;
 }
 
@@ -363,13 +361,7 @@ bool ArrayTaskRecord::ended() const {
   return std::ranges::find(kEnded, state) != kEnded.end();
 }
 
-std::optional<int> ArrayTaskRecord::index() const {
-  int value = 0;
-  const auto [end, error] = std::from_chars(tasks.data(), tasks.data() + tasks.size(), value);
-  if (tasks.empty() || error != std::errc{} || end != tasks.data() + tasks.size())
-    return std::nullopt;
-  return value;
-}
+std::optional<int> ArrayTaskRecord::index() const { return wholeNumber(tasks); }
 
 std::vector<ArrayTaskRecord> parseJobRecords(std::string_view text) {
   std::vector<ArrayTaskRecord> records;
@@ -418,30 +410,9 @@ std::string shellCommand(std::span<const std::string> words) {
 
 namespace {
 
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    reset();
-    fd_ = std::exchange(other.fd_, -1);
-    return *this;
-  }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  Descriptor read;
-  Descriptor write;
+  tools::FileDescriptor read;
+  tools::FileDescriptor write;
 };
 
 [[noreturn]] void fail(int error, const std::string& what) {
@@ -451,7 +422,7 @@ struct Pipe {
 Pipe makePipe() {
   std::array<int, 2> ends{};
   if (::pipe2(ends.data(), O_CLOEXEC) != 0) fail(errno, "pipe");
-  return {Descriptor(ends[0]), Descriptor(ends[1])};
+  return {tools::FileDescriptor(ends[0]), tools::FileDescriptor(ends[1])};
 }
 
 class SpawnActions {
@@ -474,7 +445,8 @@ class SpawnActions {
 };
 
 // Reads what is ready on the open descriptors into their texts; an ended stream is closed.
-void drain(std::array<Descriptor*, 2> streams, std::array<std::string*, 2> texts, int waitMs) {
+void drain(std::array<tools::FileDescriptor*, 2> streams, std::array<std::string*, 2> texts,
+           int waitMs) {
   std::array<pollfd, 2> fds{};
   for (std::size_t i = 0; i < 2; ++i) fds[i] = {streams[i]->get(), POLLIN, 0};
   if (::poll(fds.data(), fds.size(), waitMs) <= 0) return;

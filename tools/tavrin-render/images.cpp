@@ -13,9 +13,10 @@
 #include <set>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <utility>
 
+#include "common/file_descriptor.h"
+#include "foundation/bounded_parallel.h"
 #include "foundation/colour.h"
 #include "frames.h"
 #include "wording.h"
@@ -256,23 +257,6 @@ namespace {
   throw UserError("cannot read " + inQuotes(file) + ": " + reason);
 }
 
-// A descriptor closed unless handed on.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 std::string reasonOf(const struct stat& status) {
   if (S_ISDIR(status.st_mode)) return "it is a folder";
   if (!S_ISREG(status.st_mode)) return "not a regular file";
@@ -283,7 +267,7 @@ std::string reasonOf(const struct stat& status) {
 }  // namespace
 
 OpenFile openRegularFile(const std::filesystem::path& file) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  tools::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) cannotRead(file, errno == ENOENT ? "no such file" : std::strerror(errno));
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) cannotRead(file, std::strerror(errno));
@@ -364,23 +348,14 @@ Rgba mattePixel(const Rgba& pixel, bool byBrightness) {
 // --- Parallel fill ---
 
 void parallelFill(std::span<float> samples, float value) {
-  constexpr std::size_t kSmallestPiece = std::size_t{1} << 18;  // 1 MiB of floats
-  const std::size_t pieces = std::clamp<std::size_t>(samples.size() / kSmallestPiece, 1,
-                                                     static_cast<std::size_t>(usableProcessors()));
-  const std::size_t size = (samples.size() + pieces - 1) / pieces;
-  const auto fillPiece = [&](std::size_t k) {
-    const auto piece = samples.subspan(std::min(k * size, samples.size()));
-    std::ranges::fill(piece.first(std::min(size, piece.size())), value);
-  };
-  std::vector<std::jthread> helpers;
-  for (std::size_t k = 1; k < pieces; ++k) {
-    try {
-      helpers.emplace_back(fillPiece, k);
-    } catch (const std::system_error&) {
-      fillPiece(k);  // no thread to spare: this one does it
-    }
-  }
-  fillPiece(0);
+  constexpr std::size_t kPiece = std::size_t{1} << 18;  // 1 MiB of floats
+  const std::size_t pieces = (samples.size() + kPiece - 1) / kPiece;
+  foundation::boundedParallel(
+      pieces, 1, [] {},
+      [&](std::uint64_t k) {
+        const auto piece = samples.subspan(static_cast<std::size_t>(k) * kPiece);
+        std::ranges::fill(piece.first(std::min(kPiece, piece.size())), value);
+      });
 }
 
 int usableProcessors() {

@@ -232,8 +232,9 @@ void unpremultiply(FloatImage& image);
 // protects.
 Rgba mattePixel(const Rgba& pixel, bool byBrightness);
 
-// Sets every sample to `value`, a piece per usable processor: a frame-sized buffer's first
-// touch (its page faults) is most of the cost, and it spreads like the copying.
+// Sets every sample to `value`, in pieces shared out among the process's workers
+// (foundation::boundedParallel): a frame-sized buffer's first touch (its page faults) is most
+// of the cost, and it spreads like the copying.
 void parallelFill(std::span<float> samples, float value);
 
 // The processors this process may run on, which a CPU affinity (taskset, a container) limits;

@@ -69,12 +69,8 @@ int main(int argc, char** argv) {
     }
     run(options, arguments);
     return 0;
-  } catch (const UserError& error) {
-    return failed(error, 2);
-  } catch (const IoFailure& error) {
-    return failed(error, 3);
-  } catch (const FramesMissing& error) {
-    return failed(error, 4);
+  } catch (const RunFailure& error) {
+    return failed(error, error.exitStatus());
   } catch (const std::exception& error) {
     return failed(error, 1);
   }

@@ -36,9 +36,6 @@ struct LentPixels {
 // Connects `clip` with `format`, its images showing `pixels` over format.bounds, and reports
 // `region` (canonical coordinates) as its region of definition.
 void lendPixels(host::Clip& clip, const host::ImageFormat& format, LentPixels pixels,
-                OfxRectD region);
-
-void lendPixels(host::Clip& clip, const host::ImageFormat& format, LentPixels pixels,
                 OfxRectD region) {
   const OfxRectI b = format.bounds;
   const std::int64_t rowBytes =

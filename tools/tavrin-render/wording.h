@@ -11,34 +11,40 @@
 
 namespace tavrin::cli {
 
+// A failure that ends a run: the tool prints its message as it is and exits with its status.
+class RunFailure : public std::runtime_error {
+ public:
+  RunFailure(const std::string& message, int exitStatus)
+      : std::runtime_error(message), exitStatus_(exitStatus) {}
+  int exitStatus() const { return exitStatus_; }
+
+ private:
+  int exitStatus_;
+};
+
+// The failures of one kind, each exiting with `ExitStatus`.
+template <int ExitStatus>
+class FailureWithStatus : public RunFailure {
+ public:
+  explicit FailureWithStatus(const std::string& message) : RunFailure(message, ExitStatus) {}
+};
+
 // A problem with what the user asked for (a bad option value, a missing or unreadable file, an
 // output folder that does not exist). The message is complete and names the file or option;
-// the tool prints it as it is and exits with the usage status, 2.
-class UserError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// the tool exits with the usage status, 2.
+using UserError = FailureWithStatus<2>;
 
 // A file could not be written: a full disk, a read-only or unwritable folder, a failed rename.
 // The message names the file and the system's reason; the tool exits with status 3.
-class IoFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using IoFailure = FailureWithStatus<3>;
 
 // A submitted job ended, or the wait for it did, without every frame of the range written. The
 // message names the failed chunks and the missing frames; the tool exits with status 4.
-class FramesMissing : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using FramesMissing = FailureWithStatus<4>;
 
 // The plug-in could not do what it was asked (load, describe, create an instance, apply a look,
 // render). The message names the step and the plug-in's status; the tool exits with status 1.
-class PluginFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using PluginFailure = FailureWithStatus<1>;
 
 // A user's word or file name as messages show it: in single quotes, as given.
 inline std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ TEST(FloatImage, PixelsAreRowMajorAndFlipRowsReversesOddHeights) {
   EXPECT_EQ(image.pixel(1, 0)[0], 21.0f);
   EXPECT_EQ(image.pixel(0, 1)[0], 10.0f);
   EXPECT_EQ(image.pixel(0, 2)[0], 0.0f);
+}
+
+TEST(ParallelFill, SetsEverySampleAndNothingBeyond) {
+  constexpr std::size_t kPiece = std::size_t{1} << 18;  // the fill's piece, 1 MiB of floats
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 5}) {
+    SCOPED_TRACE(size);
+    std::vector<float> samples(size + 1, 0.0f);  // the last one is beyond the span
+    parallelFill(std::span(samples).first(size), 7.0f);
+    EXPECT_EQ(std::count(samples.begin(), samples.end() - 1, 7.0f),
+              static_cast<std::ptrdiff_t>(size));
+    EXPECT_EQ(samples.back(), 0.0f);
+  }
 }
 
 // Every sample different, so that swapped rows, columns or channels show.

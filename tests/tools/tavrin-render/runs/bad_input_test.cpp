@@ -27,17 +27,6 @@ void makeInputs(const TempFolder& folder) {
   std::filesystem::create_symlink("/dev/null", folder / "device.png");
 }
 
-// Arguments with '@' in front name a file in the folder.
-std::vector<std::string> inFolder(const TempFolder& folder,
-                                  const std::vector<std::string>& arguments) {
-  std::vector<std::string> resolved;
-  for (const std::string& argument : arguments) {
-    resolved.push_back(argument.starts_with('@') ? (folder / argument.substr(1)).string()
-                                                 : argument);
-  }
-  return resolved;
-}
-
 TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
   const struct {
     std::vector<std::string> arguments;

@@ -14,12 +14,6 @@ namespace {
 
 const std::vector<std::string> kSmall{"--size", "64x36", "--frames", "1-6"};
 
-std::vector<std::string> with(std::vector<std::string> words,
-                              const std::vector<std::string>& more) {
-  words.insert(words.end(), more.begin(), more.end());
-  return words;
-}
-
 TEST(Farm, AChunkRendersItsPieceAndLeavesFramesInPlaceAlone) {
   TempFolder folder;
   const std::string output = (folder / "moon.#.exr").string();

@@ -15,12 +15,6 @@ namespace {
 const std::vector<std::string> kPlacedMoon{"--size", "160x90",       "--set", "centerX=0.25",
                                            "--set",  "centerY=0.75", "--set", "diameter=0.33"};
 
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              std::initializer_list<std::string> more) {
-  arguments.insert(arguments.end(), more);
-  return arguments;
-}
-
 TEST(GeneratorFrame, LandsInExrAndPngAtItsSizeWithTheDiscWhereThePlacementPutsIt) {
   TempFolder folder;
   for (const char* name : {"moon.exr", "moon.png"}) {

@@ -33,10 +33,7 @@ TEST(IoFailure, UnwritableFolderOrFullDiskIsStatusThreeAndNothingStays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     TempFolder folder;
-    std::vector<std::string> arguments;
-    for (const std::string& a : c.arguments)
-      arguments.push_back(a.starts_with('@') ? (folder / a.substr(1)).string() : a);
-    const ToolRun run = runTool(arguments, c.limits);
+    const ToolRun run = runTool(inFolder(folder, c.arguments), c.limits);
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.err.starts_with("tavrin-render: ")) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace tavrin::test {
 
@@ -33,6 +34,24 @@ class ToolProcess : public ChildProcess {
                        const EnvironmentChanges& environment = {})
       : ChildProcess(TAVRIN_RENDER_TOOL, arguments, toolSetup(limits, environment)) {}
 };
+
+// The arguments followed by more.
+inline std::vector<std::string> with(std::vector<std::string> arguments,
+                                     const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+// The arguments with those that have '@' in front naming a file in the folder.
+inline std::vector<std::string> inFolder(const TempFolder& folder,
+                                         const std::vector<std::string>& arguments) {
+  std::vector<std::string> resolved;
+  for (const std::string& argument : arguments) {
+    resolved.push_back(argument.starts_with('@') ? (folder / argument.substr(1)).string()
+                                                 : argument);
+  }
+  return resolved;
+}
 
 inline ToolRun runTool(const std::vector<std::string>& arguments, ToolLimits limits = {},
                        const EnvironmentChanges& environment = {}) {

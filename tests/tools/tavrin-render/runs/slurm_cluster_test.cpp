@@ -37,12 +37,6 @@ const std::vector<std::string> kShot{
     "--size",   "320x180", "--look", "Blood Moon \u2014 totality", "--set", "diameter=0.5",
     "--frames", "1-12",    "--quiet"};
 
-std::vector<std::string> with(std::vector<std::string> words,
-                              const std::vector<std::string>& more) {
-  words.insert(words.end(), more.begin(), more.end());
-  return words;
-}
-
 TEST(SlurmCluster, ChunksRenderTheFramesOfALocalRunWhateverTheNames) {
   const TestCluster cluster;
   if (!cluster.skipReason().empty()) GTEST_SKIP() << cluster.skipReason();
