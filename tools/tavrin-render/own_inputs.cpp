@@ -27,18 +27,12 @@ std::string described(const NamedFile& named) {
   return text;
 }
 
-// Each file a plate option names for the frames, with the first frame that reads it; a still
-// is one file for every frame.
-void addInputs(const std::optional<std::string>& name, const std::string& option,
-               std::span<const int> frames, std::vector<NamedFile>& files) {
+// The file `name` gives for each frame, with its frame. For a plate (`plate`), a name without a
+// frame number is a still, one file for every frame: it is listed once, without a frame.
+void addFiles(const std::optional<std::string>& name, const std::string& option,
+              std::span<const int> frames, bool plate, std::vector<NamedFile>& files) {
   if (!name) return;
-  if (!hasFramePattern(*name)) return files.push_back({option, *name, std::nullopt});
-  for (const int frame : frames) files.push_back({option, expandFramePattern(*name, frame), frame});
-}
-
-void addOutputs(const std::optional<std::string>& name, const std::string& option,
-                std::span<const int> frames, std::vector<NamedFile>& files) {
-  if (!name) return;
+  if (plate && !hasFramePattern(*name)) return files.push_back({option, *name, std::nullopt});
   for (const int frame : frames) files.push_back({option, expandFramePattern(*name, frame), frame});
 }
 
@@ -49,8 +43,8 @@ void requireInputsKept(const Options& options, std::span<const int> frames) {
   const std::span<const int> read =
       options.frameSheet ? std::span<const int>(options.frames) : frames;
   std::vector<NamedFile> inputs;
-  addInputs(options.source, "--source", read, inputs);
-  addInputs(options.holdout, "--holdout", read, inputs);
+  addFiles(options.source, "--source", read, true, inputs);
+  addFiles(options.holdout, "--holdout", read, true, inputs);
   std::map<tools::FileIdentity, const NamedFile*> byIdentity;
   for (const NamedFile& input : inputs) {
     if (const auto identity = tools::fileIdentity(input.file))
@@ -59,8 +53,8 @@ void requireInputsKept(const Options& options, std::span<const int> frames) {
   if (byIdentity.empty()) return;
 
   std::vector<NamedFile> outputs;
-  addOutputs(options.output, "-o", frames, outputs);
-  addOutputs(options.contactSheet, "--contact-sheet", frames, outputs);
+  addFiles(options.output, "-o", frames, false, outputs);
+  addFiles(options.contactSheet, "--contact-sheet", frames, false, outputs);
   if (options.frameSheet) outputs.push_back({"--frame-sheet", *options.frameSheet, std::nullopt});
   for (const NamedFile& output : outputs) {
     const auto identity = tools::fileIdentity(output.file);
