@@ -13,6 +13,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #endif
 
 #include "assets/assets.h"
@@ -143,6 +144,7 @@ TEST_F(ElevationTool, ConvertsSamplesToKilometresFromLongitudeMinus180) {
     std::string west;  // the image's westernmost longitude
     std::int32_t westColumn;
     double kmPerNumber;
+    double kmOffset = 0;
   };
   const std::vector<Case> cases = {
       {"LOLA-like: radii in metres from 0 east", "LSB_INTEGER", "16", "METER", "0.5", "1737400.",
@@ -151,6 +153,15 @@ TEST_F(ElevationTool, ConvertsSamplesToKilometresFromLongitudeMinus180) {
       {"little-endian floats in km from 90 east", "PC_REAL", "32", "KILOMETER", "0.01", "0", "90",
        2, 0.01},
       {"big-endian float radii in km", "IEEE_REAL", "32", "KM", "0.01", "1737.4", "-90", 6, 0.01},
+      // A unit written on SCALING_FACTOR or OFFSET is theirs, whatever UNIT says.
+      {"scale and radius in km beside metres", "LSB_INTEGER", "16", "METER", "0.0005 <KM>",
+       "1737.4 <km>", "0", 4, 0.0005},
+      {"scale and offset in metres beside km", "LSB_INTEGER", "16", "KM", "0.5 <METRES>", "250 <m>",
+       "0", 4, 0.0005, 0.25},
+      {"offset in kilometres beside metres", "LSB_INTEGER", "16", "METER", "2 <Meters>",
+       "1 <KILOMETERS>", "0", 4, 0.002, 1},
+      {"scale in kilometres beside metres", "PC_REAL", "32", "METERS", "0.01 <kilometres>", "0",
+       "0", 4, 0.01},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,7 +187,8 @@ TEST_F(ElevationTool, ConvertsSamplesToKilometresFromLongitudeMinus180) {
     ASSERT_EQ(map.height, dem.lines);
     for (std::int32_t y = 0; y < dem.lines; ++y) {
       for (std::int32_t x = 0; x < dem.samples; ++x) {
-        const double expected = dem.number(y, (x + c.westColumn) % dem.samples) * c.kmPerNumber;
+        const double expected =
+            dem.number(y, (x + c.westColumn) % dem.samples) * c.kmPerNumber + c.kmOffset;
         EXPECT_TRUE(near(map.texels[static_cast<std::size_t>(y * map.width + x)].r, expected, 1e-6))
             << "row " << y << ", column " << x;
       }
@@ -200,6 +212,17 @@ TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
        "unsupported sample type"},
       {"8-bit samples", [](Dem& d) { d.set("SAMPLE_BITS", "8"); }, "unsupported sample type"},
       {"heights beyond 20 km", [](Dem& d) { d.set("SCALING_FACTOR", "1000"); }, "height"},
+      {"a scale in degrees", [](Dem& d) { d.set("SCALING_FACTOR", "0.5 <DEG>"); },
+       "unsupported unit <DEG> on SCALING_FACTOR"},
+      {"an offset in pixels", [](Dem& d) { d.set("OFFSET", "1737400 <pix>"); },
+       "unsupported unit <PIX> on OFFSET"},
+      {"a flat map", [](Dem& d) { d.set("SCALING_FACTOR", "0"); }, "SCALING_FACTOR is 0"},
+      {"a flat map in km", [](Dem& d) { d.set("SCALING_FACTOR", "-0 <KM>"); },
+       "SCALING_FACTOR is -0 <KM>"},
+      {"an infinite scale", [](Dem& d) { d.set("SCALING_FACTOR", "inf"); }, "SCALING_FACTOR"},
+      {"a scale beyond doubles", [](Dem& d) { d.set("SCALING_FACTOR", "1e999 <M>"); },
+       "SCALING_FACTOR"},
+      {"an offset that is not a number", [](Dem& d) { d.set("OFFSET", "nan"); }, "OFFSET"},
       {"half the Moon", [](Dem& d) { d.set("MINIMUM_LATITUDE", "0"); }, "whole Moon"},
       {"too narrow for moon-height.bin",
        [](Dem& d) {
@@ -265,6 +288,75 @@ TEST_F(ElevationTool, WritesTheOutputWholeOrNotAtAll) {
         << run.err;
     EXPECT_EQ(folder_.entries(), inputs);
   }
+}
+
+// Nothing is written in place of something that is not a file, nor over an input under any of
+// its names: the refusal comes before anything is read or written.
+TEST_F(ElevationTool, NeverReplacesAnInputOrSomethingOtherThanAFile) {
+  Dem dem;
+  dem.write(folder_);
+  const std::filesystem::path image = folder_ / "TEST.IMG";
+  const std::filesystem::path label = folder_ / "TEST.LBL";
+  std::filesystem::create_hard_link(image, folder_ / "image hard link");
+  std::filesystem::create_hard_link(label, folder_ / "label hard link");
+  std::filesystem::copy_file(label, folder_ / "given.lbl");
+  struct Case {
+    const char* name;
+    std::filesystem::path output;
+    std::string reason;  // after "cannot write <output>: "
+    std::vector<std::string> options = {};
+  };
+  std::vector<Case> cases = {
+      {"the image", image, "it is the same file as the image " + image.string()},
+      {"the label", label, "it is the same file as the label " + label.string()},
+      {"the label given",
+       folder_ / "given.lbl",
+       "it is the same file as the label",
+       {"--label", (folder_ / "given.lbl").string()}},
+      {"a hard link to the image", folder_ / "image hard link", "it is the same file as the image"},
+      {"a hard link to the label", folder_ / "label hard link", "it is the same file as the label"},
+  };
+#ifndef _WIN32
+  // FIFOs, devices and links are POSIX's (links need a privilege on Windows). The device is one
+  // of the folder's own where it can be made (as root), so that a fault replaces only that.
+  const std::filesystem::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path device = folder_ / "null";
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    std::filesystem::create_symlink("/dev/null", device);
+  }
+  std::filesystem::create_symlink(image, folder_ / "image link");
+  std::filesystem::create_symlink(fifo, folder_ / "fifo link");
+  const Case posix[] = {
+      {"a FIFO", fifo, "not a regular file"},
+      {"a device", device, "not a regular file"},
+      {"a link to a FIFO", folder_ / "fifo link", "not a regular file"},
+      {"a link to the image", folder_ / "image link", "it is the same file as the image"},
+  };
+  cases.insert(cases.end(), std::begin(posix), std::end(posix));
+#endif
+  const auto entries = folder_.entries();
+  const auto inputBytes = [&] {
+    return std::vector{test::readFile(image), test::readFile(label),
+                       test::readFile(folder_ / "given.lbl")};
+  };
+  const auto inputs = inputBytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {image.string(), c.output.string()});
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write " + c.output.string() + ": " + c.reason),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(folder_.entries(), entries);
+    EXPECT_EQ(inputBytes(), inputs);
+  }
+#ifndef _WIN32
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(std::filesystem::status(device).type(), std::filesystem::file_type::character);
+#endif
 }
 
 TEST_F(ElevationTool, ReadsValuesContinuedOnTheNextLines) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/height_file.h"
+#include "common/file_identity.h"
 #include "common/replace_file.h"
 #include "dem_layout.h"
 #include "input_file.h"
@@ -120,10 +121,25 @@ void writeWhole(const std::filesystem::path& output, const Bytes& bytes) {
   }
 }
 
+// Refuses, before anything is read or written, an output in place of which no file can be
+// written (a folder, a FIFO, a device) and one that is an input under another name.
+void requireReplaceable(const std::filesystem::path& output, const std::filesystem::path& image,
+                        const std::filesystem::path& label) {
+  const std::string refusal = "cannot write " + output.string() + ": ";
+  if (const auto reason = tools::notReplaceable(output)) fail(refusal + *reason);
+  if (tools::sameFile(output, image)) {
+    fail(refusal + "it is the same file as the image " + image.string());
+  }
+  if (tools::sameFile(output, label)) {
+    fail(refusal + "it is the same file as the label " + label.string());
+  }
+}
+
 }  // namespace
 
 void convertElevation(const std::filesystem::path& image, const std::filesystem::path& label,
                       const std::filesystem::path& output) {
+  requireReplaceable(output, image, label);
   const DemLayout layout = readLayout(label);
   writeWhole(output, heightMapFile(readSamples(image, layout), layout));
 }

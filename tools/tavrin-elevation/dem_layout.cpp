@@ -1,6 +1,7 @@
 #include "dem_layout.h"
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -72,7 +73,8 @@ void readSampleType(const PdsLabel& label, DemLayout& layout) {
   layout.order = lsbInteger || lsbReal ? ByteOrder::lsbFirst : ByteOrder::msbFirst;
 }
 
-double kilometresPer(const std::string& unit, const char* what) {
+// Kilometres per unit for the length units PDS labels write (upper-cased); nothing for others.
+std::optional<double> kilometresPer(const std::string& unit) {
   if (unit == "METER" || unit == "METERS" || unit == "METRE" || unit == "METRES" || unit == "M") {
     return 0.001;
   }
@@ -80,24 +82,42 @@ double kilometresPer(const std::string& unit, const char* what) {
       unit == "KM") {
     return 1;
   }
-  fail(std::string("unsupported ") + what + " unit " + unit + " (metres or kilometres)");
+  return std::nullopt;
 }
 
-// Samples are number·SCALING_FACTOR + OFFSET in the image's UNIT. An OFFSET beyond any
-// height is the radius of a reference sphere, as in LOLA products: the values are then
-// radii, and heights are measured from the map's reference radius.
+// Kilometres per unit of a number the label gives, by the unit written on it ("0.5 <M>"), else by
+// `fallbackKm`; nothing without either.
+std::optional<double> kilometresOf(const PdsLabel& label, const char* object, const char* key,
+                                   std::optional<double> fallbackKm) {
+  const auto value = label.find(object, key);
+  const std::string unit = value ? unitOf(*value) : "";
+  if (unit.empty()) return fallbackKm;
+  const auto km = kilometresPer(unit);
+  if (!km) fail("unsupported unit <" + unit + "> on " + key + " (metres or kilometres)");
+  return km;
+}
+
+// Samples are number·SCALING_FACTOR + OFFSET in the image's UNIT, or in the unit written on
+// either. An OFFSET beyond any height is the radius of a reference sphere, as in LOLA products:
+// the values are then radii, and heights are measured from the map's reference radius.
 void readHeightScale(const PdsLabel& label, DemLayout& layout) {
-  const double km = kilometresPer(upperCase(unquoted(required(label, "IMAGE", "UNIT"))), "height");
+  const std::string unit = upperCase(unquoted(required(label, "IMAGE", "UNIT")));
+  const auto km = kilometresPer(unit);
+  if (!km) fail("unsupported height unit " + unit + " (metres or kilometres)");
   const double scale = optionalNumber(label, "IMAGE", "SCALING_FACTOR", 1);
-  const double offsetKm = optionalNumber(label, "IMAGE", "OFFSET", 0) * km;
-  layout.kmPerNumber = scale * km;
+  layout.kmPerNumber = scale * *kilometresOf(label, "IMAGE", "SCALING_FACTOR", km);
+  if (layout.kmPerNumber == 0) {
+    fail("SCALING_FACTOR is " + required(label, "IMAGE", "SCALING_FACTOR") +
+         ", which makes every height the same");
+  }
+  const double offsetKm =
+      optionalNumber(label, "IMAGE", "OFFSET", 0) * *kilometresOf(label, "IMAGE", "OFFSET", km);
   layout.kmOffset = offsetKm;
   if (std::fabs(offsetKm) > height_file::kMaxHeightKm) {
     double referenceKm = offsetKm;
-    if (const auto radius = label.find("IMAGE_MAP_PROJECTION", "A_AXIS_RADIUS")) {
-      const std::string unit = unitOf(*radius);
+    if (label.find("IMAGE_MAP_PROJECTION", "A_AXIS_RADIUS")) {
       referenceKm = requiredNumber(label, "IMAGE_MAP_PROJECTION", "A_AXIS_RADIUS") *
-                    (unit.empty() ? 1 : kilometresPer(unit, "radius"));
+                    *kilometresOf(label, "IMAGE_MAP_PROJECTION", "A_AXIS_RADIUS", 1);
     }
     layout.kmOffset = offsetKm - referenceKm;
   }

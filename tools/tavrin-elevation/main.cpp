@@ -20,13 +20,15 @@ constexpr const char* kUsage =
     "\n"
     "  IMAGE          the elevation image, such as LOLA's LDEM_4.IMG: 16-bit integer or\n"
     "                 32-bit float samples, either byte order, as its label says\n"
-    "  OUTPUT         the file to write; it is replaced only once the whole image is converted\n"
+    "  OUTPUT         the file to write; it is replaced only once the whole image is converted,\n"
+    "                 and never when it is not a regular file or is the image or the label\n"
     "  --label LABEL  the PDS label describing IMAGE (default: IMAGE with the extension .LBL)\n"
     "  --help         show this text\n"
     "\n"
     "The label gives LINES, LINE_SAMPLES, SAMPLE_TYPE, SAMPLE_BITS, UNIT, SCALING_FACTOR and\n"
-    "OFFSET (which default to 1 and 0), and the map projection's latitude and longitude range.\n"
-    "Every height must lie within -20..20 km.\n";
+    "OFFSET (which default to 1 and 0; a unit written on either, <M> or <KM>, is theirs), and\n"
+    "the map projection's latitude and longitude range. SCALING_FACTOR must not be 0, and\n"
+    "every height must lie within -20..20 km.\n";
 
 struct Arguments {
   std::filesystem::path image;

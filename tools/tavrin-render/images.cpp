@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "common/file_descriptor.h"
+#include "common/file_identity.h"
 #include "foundation/bounded_parallel.h"
 #include "foundation/colour.h"
 #include "frames.h"
@@ -223,11 +224,7 @@ void requireOutputFolder(const std::filesystem::path& file) {
                   "folder " + inQuotes(folder) + (exists ? " is not a folder" : " does not exist"));
   }
   if (file.filename().empty()) refuseToWrite(file, "no file name");
-  const std::filesystem::file_status status = std::filesystem::status(file, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    refuseToWrite(file,
-                  std::filesystem::is_directory(status) ? "it is a folder" : "not a regular file");
-  }
+  if (const auto reason = tools::notReplaceable(file)) refuseToWrite(file, *reason);
 }
 
 void requireWritableFolder(const std::filesystem::path& file) {

@@ -17,6 +17,7 @@
 #include "images.h"
 #include "look/parameter_names.h"
 #include "ofx_image_effect.h"
+#include "own_inputs.h"
 #include "wording.h"
 
 namespace tavrin::cli {
@@ -494,6 +495,7 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls,
   const Files sheets = outputFiles(options.contactSheet, frames);
   const Files frameSheet = options.frameSheet ? Files{*options.frameSheet} : Files{};
   requireWritableImageNames(frameSheet);
+  requireInputsKept(options, frames);
   EffectInstance instance(plugin);
   setUpControls(instance, controls, options);
   if (options.skyReport) return printSkyReports(instance, options, std::cout);
