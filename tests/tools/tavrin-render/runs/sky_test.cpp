@@ -104,26 +104,37 @@ TEST(Sky, AFrameSheetHoldsEveryFrameLabelledWithItsTime) {
   EXPECT_GT(image.size().height, 2 * 32);
 }
 
-// Each tile's label is its minute: the sheet is the one the tool's own sheet maker draws from
-// the frames rendered alone, with those labels.
+// Each tile's label is its minute, or its number where the frame is in manual mode: the sheet
+// is the one the tool's own sheet maker draws from the frames rendered alone, with those labels.
 TEST(Sky, AFrameSheetLabelsEachFrameWithItsMinute) {
-  TempFolder folder;
-  const std::vector<std::string> common{
-      "--at",  "2024-01-01T00:00Z", "--frames", "0-3",  "--fps", "1",
-      "--set", "skyTimeScale=60",   "--size",   "96x24"};
-  const ToolRun sheet = runTool(with(common, {"--frame-sheet", (folder / "sheet.exr").string()}));
-  ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
-  const ToolRun frames = runTool(with(common, {"-o", (folder / "tile.#.exr").string()}));
-  ASSERT_EQ(frames.exitCode, 0) << frames.err;
-  std::vector<cli::LabelledTile> tiles;
-  for (int m = 0; m < 4; ++m) {
-    tiles.push_back({frame(folder / ("tile." + std::to_string(m) + ".exr")),
-                     "2024-01-01 00:0" + std::to_string(m)});
+  const struct {
+    std::vector<std::string> keys;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {{}, {"2024-01-01 00:00", "2024-01-01 00:01", "2024-01-01 00:02", "2024-01-01 00:03"}},
+      {{"--key", "skyMode@0=0", "--key", "skyMode@3=1"},
+       {"frame 0", "frame 1", "frame 2", "2024-01-01 00:03"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.labels.front());
+    TempFolder folder;
+    const std::vector<std::string> common =
+        with({"--at", "2024-01-01T00:00Z", "--frames", "0-3", "--fps", "1", "--set",
+              "skyTimeScale=60", "--size", "96x24"},
+             c.keys);
+    const ToolRun sheet = runTool(with(common, {"--frame-sheet", (folder / "sheet.exr").string()}));
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+    const ToolRun frames = runTool(with(common, {"-o", (folder / "tile.#.exr").string()}));
+    ASSERT_EQ(frames.exitCode, 0) << frames.err;
+    std::vector<cli::LabelledTile> tiles;
+    for (std::size_t i = 0; i < c.labels.size(); ++i) {
+      tiles.push_back({frame(folder / ("tile." + std::to_string(i) + ".exr")), c.labels[i]});
+    }
+    const cli::FloatImage expected = cli::contactSheet(tiles);
+    const cli::FloatImage written = frame(folder / "sheet.exr");
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(std::ranges::equal(written.samples(), expected.samples()));
   }
-  const cli::FloatImage expected = cli::contactSheet(tiles);
-  const cli::FloatImage written = frame(folder / "sheet.exr");
-  ASSERT_EQ(written.size(), expected.size());
-  EXPECT_TRUE(std::ranges::equal(written.samples(), expected.samples()));
 }
 
 }  // namespace
