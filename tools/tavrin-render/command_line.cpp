@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "farm.h"
+#include "sky/instant.h"
 #include "wording.h"
 
 namespace tavrin::cli {
@@ -64,8 +65,10 @@ ControlKey parseKey(std::string_view text, std::string_view option) {
           std::string(text)};
 }
 
-// --at TIME: sky mode from that UTC date and time; the plug-in reads the time itself.
+// --at TIME: sky mode from that UTC date and time, read here as the plug-in reads it.
 void addSkyTime(Options& o, std::string_view text, std::string_view option) {
+  if (!sky::parseUtc(text)) refuse(option, text, sky::utcForms);
+  o.skyTimeGiven = true;
   const std::string given = std::string(option) + " " + std::string(text);
   o.settings.push_back({"skyMode", "1", given});
   o.settings.push_back({"skyTime", std::string(text), given});
@@ -197,7 +200,8 @@ const std::vector<OptionSpec>& optionTable() {
        false, false, true},
       {"Sky", "--at", "", "TIME",
        "Sky mode: the Moon of that UTC date and time at frame 0 (ISO 8601, e.g. "
-       "2024-04-08T18:17Z), frame N being N / --fps seconds later. Sets skyMode and skyTime.",
+       "2024-04-08T18:17Z), frame N being N / --fps seconds later (times skyTimeScale). Without "
+       "--frames the run renders frame 0, the instant TIME itself. Sets skyMode and skyTime.",
        addSkyTime},
       {"", "--site", "", "LAT,LON[,ELEV]",
        "The place of the sky: latitude (north positive) and longitude (east positive) in degrees, "
@@ -217,9 +221,12 @@ const std::vector<OptionSpec>& optionTable() {
        "the general context.",
        [](Options& o, std::string_view v, std::string_view n) { o.holdout = nonEmpty(v, n); }},
       {"Frames and output", "--frames", "", "N|A-B|A-B:STEP",
-       "The frames to render (default 1), within ±1e9 frames and ±1e9 seconds. Frames are "
-       "independent: a range can be split across machines.",
-       [](Options& o, std::string_view v, std::string_view) { o.frames = parseFrameRange(v); }},
+       "The frames to render (default 1; 0 with --at), within ±1e9 frames and ±1e9 seconds. "
+       "Frames are independent: a range can be split across machines.",
+       [](Options& o, std::string_view v, std::string_view) {
+         o.frames = parseFrameRange(v);
+         o.framesGiven = true;
+       }},
       {"", "--output", "-o", "FILE",
        ".exr: RGBA 32-bit float, the values the plug-in wrote; .png: 8-bit RGBA, clamped to 0..1.",
        [](Options& o, std::string_view v, std::string_view n) { o.output = nonEmpty(v, n); }},
@@ -428,6 +435,11 @@ void checkTimes(const Options& options) {
   }
 }
 
+// --at TIME names the instant of frame 0: without --frames, that is the frame rendered.
+void applySkyFrameDefault(Options& options) {
+  if (options.skyTimeGiven && !options.framesGiven) options.frames = {0};
+}
+
 void checkOptions(const Options& options) {
   checkSomethingToDo(options);
   checkPlates(options);
@@ -527,6 +539,7 @@ Options parseOptions(std::span<const std::string_view> arguments) {
     row->apply(options, next ? arguments[++i] : word.attached.value_or(std::string_view()),
                row->name);
   }
+  applySkyFrameDefault(options);
   if (!options.help) checkOptions(options);
   return options;
 }

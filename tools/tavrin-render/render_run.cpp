@@ -498,6 +498,9 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls,
   requireInputsKept(options, frames);
   EffectInstance instance(plugin);
   setUpControls(instance, controls, options);
+  const bool wholeRange = options.skyReport || options.frameSheet;
+  checkFrameValues(instance.params(), options,
+                   wholeRange ? std::span<const int>(options.frames) : frames);
   if (options.skyReport) return printSkyReports(instance, options, std::cout);
   RunPlates plates(options);
   const bool plated = options.source || options.holdout;

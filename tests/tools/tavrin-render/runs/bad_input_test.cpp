@@ -82,6 +82,30 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
       {{"--fps", "1001", "-o", "@out.png"}, "--fps: '1001' is out of range", 2},
       {{"--fps", "inf", "-o", "@out.png"}, "--fps: 'inf' is not a finite number", 2},
       {{"--fps", "nan", "-o", "@out.png"}, "--fps: 'nan' is not a finite number", 2},
+      // Sky values that go wrong at a later frame are found before the first frame renders.
+      {{"--at", "2024-01-01T00:00Z", "--key", "skyTime@1=2024-01-01T00:00Z", "--key",
+        "skyTime@5=garbage", "--frames", "1-5", "--size", "32x18", "-o", "@out.#.png"},
+       "frame 5: skyTime 'garbage' cannot be read: expected a UTC date and time",
+       2},
+      {{"--key", "skyTime@1=2024-01-01T00:00Z", "--key", "skyTime@3=soon", "--frames", "1-3",
+        "--sky-report"},
+       "frame 3: skyTime 'soon' cannot be read",
+       2},
+      {{"--at", "2024-01-01T00:00Z", "--key", "skyMode@1=0", "--key", "skyMode@4=1", "--key",
+        "skyTime@1=never", "--frames", "1-4", "--size", "96x24", "--frame-sheet", "@sheet.png"},
+       "frame 4: skyTime 'never' cannot be read",
+       2},
+      {{"--at", "2150-12-31T23:00Z", "--set", "skyTimeScale=100000", "--frames", "0-5", "--fps",
+        "1", "--size", "32x18", "-o", "@out.#.png"},
+       "frame 1: skyTime '2150-12-31T23:00Z' with skyTimeScale 100000 puts the frame outside the "
+       "years 1800 to 2150",
+       2},
+      {{"--at", "1799-12-31T23:59Z", "-o", "@out.png"},
+       "frame 0: skyTime '1799-12-31T23:59Z' with skyTimeScale 1 puts the frame outside",
+       2},
+      {{"--at", "2024-02-30T12:00Z", "-o", "@out.png"},
+       "--at '2024-02-30T12:00Z': expected a UTC date and time",
+       2},
   };
   for (const auto& c : cases) {
     TempFolder folder;

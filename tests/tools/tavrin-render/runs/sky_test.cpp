@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tavrin-render/contact_sheet.h"
 #include "tools/tavrin-render/runs/frames.h"
 #include "tools/tavrin-render/runs/run_tool.h"
 
@@ -34,10 +37,37 @@ TEST(Sky, ReportsEachFramesSkyFromThePlugin) {
   EXPECT_NE(reports[0].find("\"event\":2"), std::string::npos) << reports[0];
 }
 
+TEST(Sky, ReportsInstantsThatExistToTheMillisecond) {
+  const ToolRun day = runTool({"--at", "2024-01-01T00:00Z", "--frames", "0-1439", "--fps", "1",
+                               "--set", "skyTimeScale=60", "--sky-report"});
+  ASSERT_EQ(day.exitCode, 0) << day.err;
+  const std::vector<std::string> reports = lines(day.out);
+  ASSERT_EQ(reports.size(), 1440u);
+  for (int m = 0; m < 1440; ++m) {
+    char utc[48];
+    std::snprintf(utc, sizeof utc, "\"utc\":\"2024-01-01T%02d:%02d:00.000Z\"", m / 60, m % 60);
+    EXPECT_NE(reports[static_cast<std::size_t>(m)].find(utc), std::string::npos)
+        << reports[static_cast<std::size_t>(m)];
+  }
+  // Without --frames, --at's instant is the one frame's, carried whole into the next day.
+  const struct {
+    const char* at;
+    const char* utc;
+  } cases[] = {{"2024-01-01T00:00+14:00", "2023-12-31T10:00:00.000Z"},
+               {"2024-02-29T23:59:59.9997Z", "2024-03-01T00:00:00.000Z"},
+               {"2024-04-08T18:17Z", "2024-04-08T18:17:00.000Z"}};
+  for (const auto& c : cases) {
+    const ToolRun run = runTool({"--at", c.at, "--sky-report"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(lines(run.out).size(), 1u) << run.out;
+    EXPECT_NE(run.out.find("\"utc\":\"" + std::string(c.utc) + "\""), std::string::npos) << run.out;
+  }
+}
+
 TEST(Sky, SaysWhatIsWrongWithTheTimeOrTheSite) {
   const ToolRun time = runTool({"--at", "at dusk", "--sky-report"});
-  EXPECT_EQ(time.exitCode, 1);
-  EXPECT_NE(time.err.find("skyTime"), std::string::npos) << time.err;
+  EXPECT_EQ(time.exitCode, 2);
+  EXPECT_NE(time.err.find("--at 'at dusk'"), std::string::npos) << time.err;
   EXPECT_NE(time.err.find("2024-10-17T21:40:00Z"), std::string::npos) << time.err;
   for (const char* site : {"25.29", "1,2,3,4", "north,west"}) {
     const ToolRun run = runTool({"--at", "2024-04-08T18:17Z", "--site", site, "--sky-report"});
@@ -72,6 +102,39 @@ TEST(Sky, AFrameSheetHoldsEveryFrameLabelledWithItsTime) {
   // Two by two tiles of 32 pixels with their labels.
   EXPECT_GT(image.size().width, 2 * 32);
   EXPECT_GT(image.size().height, 2 * 32);
+}
+
+// Each tile's label is its minute, or its number where the frame is in manual mode: the sheet
+// is the one the tool's own sheet maker draws from the frames rendered alone, with those labels.
+TEST(Sky, AFrameSheetLabelsEachFrameWithItsMinute) {
+  const struct {
+    std::vector<std::string> keys;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {{}, {"2024-01-01 00:00", "2024-01-01 00:01", "2024-01-01 00:02", "2024-01-01 00:03"}},
+      {{"--key", "skyMode@0=0", "--key", "skyMode@3=1"},
+       {"frame 0", "frame 1", "frame 2", "2024-01-01 00:03"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.labels.front());
+    TempFolder folder;
+    const std::vector<std::string> common =
+        with({"--at", "2024-01-01T00:00Z", "--frames", "0-3", "--fps", "1", "--set",
+              "skyTimeScale=60", "--size", "96x24"},
+             c.keys);
+    const ToolRun sheet = runTool(with(common, {"--frame-sheet", (folder / "sheet.exr").string()}));
+    ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+    const ToolRun frames = runTool(with(common, {"-o", (folder / "tile.#.exr").string()}));
+    ASSERT_EQ(frames.exitCode, 0) << frames.err;
+    std::vector<cli::LabelledTile> tiles;
+    for (std::size_t i = 0; i < c.labels.size(); ++i) {
+      tiles.push_back({frame(folder / ("tile." + std::to_string(i) + ".exr")), c.labels[i]});
+    }
+    const cli::FloatImage expected = cli::contactSheet(tiles);
+    const cli::FloatImage written = frame(folder / "sheet.exr");
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(std::ranges::equal(written.samples(), expected.samples()));
+  }
 }
 
 }  // namespace
