@@ -193,13 +193,15 @@ bool isExrName(const std::filesystem::path& file) {
   return format && format->label == "EXR";
 }
 
+void WritableImageNames::require(const std::filesystem::path& file) {
+  writableFormat(file);
+  requireOutputFolder(file);
+  if (triedFolders_.insert(folderOf(file)).second) requireWritableFolder(file);
+}
+
 void requireWritableImageNames(std::span<const std::filesystem::path> files) {
-  std::set<std::filesystem::path> folders;
-  for (const std::filesystem::path& file : files) {
-    writableFormat(file);
-    requireOutputFolder(file);
-    if (folders.insert(folderOf(file)).second) requireWritableFolder(file);
-  }
+  WritableImageNames names;
+  for (const std::filesystem::path& file : files) names.require(file);
 }
 
 // EXR files go through OpenEXR and PNG files through the image codec, into the temporary file

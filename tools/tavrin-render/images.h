@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -153,6 +154,16 @@ void writeImage(const std::filesystem::path& file, const FloatImage& image,
 // or something other than a file in the way, and IoFailure for a folder that cannot be written
 // (each folder tried once), so that a run can refuse before rendering.
 void requireWritableImageNames(std::span<const std::filesystem::path> files);
+
+// The same checks one name at a time, for names made on demand (a long run's frames): each
+// folder is tried once, and only the folders are kept.
+class WritableImageNames {
+ public:
+  void require(const std::filesystem::path& file);
+
+ private:
+  std::set<std::filesystem::path> triedFolders_;
+};
 
 using tools::folderOf;
 using tools::OpenFile;

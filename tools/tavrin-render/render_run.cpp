@@ -392,14 +392,30 @@ std::vector<int> framesToRender(const Options& options) {
 // Each look's tile, unless --size or a plate says otherwise: small enough for a sheet of 16.
 constexpr ImageSize kSheetTileSize{480, 270};
 
-using Files = std::vector<std::filesystem::path>;
+// The file a run writes for each of its frames, named when it is written, so that a run of a
+// million frames holds its frame numbers and no list of names.
+class FrameFiles {
+ public:
+  FrameFiles() = default;
+  FrameFiles(const std::optional<std::string>& name, std::span<const int> frames)
+      : name_(name), frames_(name ? frames : std::span<const int>{}) {}
+  bool empty() const { return frames_.empty(); }
+  std::size_t size() const { return frames_.size(); }
+  int frame(std::size_t i) const { return frames_[i]; }
+  std::filesystem::path operator[](std::size_t i) const {
+    return expandFramePattern(*name_, frames_[i]);
+  }
 
-// One file per frame, checked for a writable format and a writable folder.
-Files outputFiles(const std::optional<std::string>& name, std::span<const int> frames) {
-  Files files;
-  if (!name) return files;
-  for (const int frame : frames) files.emplace_back(expandFramePattern(*name, frame));
-  requireWritableImageNames(files);
+ private:
+  std::optional<std::string> name_;
+  std::span<const int> frames_;
+};
+
+// One file per frame, each checked for a writable format and a writable folder.
+FrameFiles outputFiles(const std::optional<std::string>& name, std::span<const int> frames) {
+  const FrameFiles files(name, frames);
+  WritableImageNames names;
+  for (std::size_t i = 0; i < files.size(); ++i) names.require(files[i]);
   return files;
 }
 
@@ -423,11 +439,11 @@ Project project(const Options& options, ImageSize size) {
 }
 
 void renderFrames(EffectInstance& instance, RunPlates& plates, const Options& options,
-                  std::span<const int> frames, ImageSize size, const Files& files) {
+                  ImageSize size, const FrameFiles& files) {
   FrameRenderer renderer(instance, project(options, size));
   ProgressBar progress(static_cast<int>(files.size()), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const int frame = frames[i];
+    const int frame = files.frame(i);
     writeFrame(files[i], renderer.render(frame, plates.at(frame)), options.halfFloat);
     progress.frameDone();
   }
@@ -447,8 +463,8 @@ void requireSheetFits(std::span<const std::string> labels, ImageSize size, doubl
 }
 
 void renderSheets(EffectInstance& instance, RunPlates& plates,
-                  const std::vector<ControlInfo>& controls, const Options& options,
-                  std::span<const int> frames, ImageSize size, const Files& files) {
+                  const std::vector<ControlInfo>& controls, const Options& options, ImageSize size,
+                  const FrameFiles& files) {
   const std::size_t looks = lookControl(controls).options.size();
   requireSheetFits(lookControl(controls).options, size, options.scale,
                    "--contact-sheet: a sheet of " + std::to_string(looks) + " looks",
@@ -456,7 +472,7 @@ void renderSheets(EffectInstance& instance, RunPlates& plates,
   FrameRenderer renderer(instance, project(options, size));
   ProgressBar progress(static_cast<int>(files.size() * looks), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const int frame = frames[i];
+    const int frame = files.frame(i);
     const FloatImage sheet =
         renderLookSheet(instance, renderer, controls, options, frame, plates.at(frame), progress);
     writeImage(files[i], sheet, {.halfFloat = options.halfFloat});
@@ -491,10 +507,9 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls,
                const Options& options) {
   const std::vector<int> frames = framesToRender(options);
   if (frames.empty()) return;
-  const Files outputs = outputFiles(options.output, frames);
-  const Files sheets = outputFiles(options.contactSheet, frames);
-  const Files frameSheet = options.frameSheet ? Files{*options.frameSheet} : Files{};
-  requireWritableImageNames(frameSheet);
+  const FrameFiles outputs = outputFiles(options.output, frames);
+  const FrameFiles sheets = outputFiles(options.contactSheet, frames);
+  if (options.frameSheet) WritableImageNames().require(*options.frameSheet);
   requireInputsKept(options, frames);
   EffectInstance instance(plugin);
   setUpControls(instance, controls, options);
@@ -508,10 +523,10 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls,
   const ImageSize frameSize = plates.check(frames, unplated);
   const ImageSize tileSize = plated ? frameSize : options.size.value_or(kSheetTileSize);
   if (options.farm.submit) return;  // the farm renders; everything it needs is checked
-  if (!outputs.empty()) renderFrames(instance, plates, options, frames, frameSize, outputs);
-  if (!sheets.empty()) renderSheets(instance, plates, controls, options, frames, tileSize, sheets);
-  if (!frameSheet.empty())
-    renderFrameSheet(instance, plates, options, tileSize, frameSheet.front());
+  if (!outputs.empty()) renderFrames(instance, plates, options, frameSize, outputs);
+  if (!sheets.empty()) renderSheets(instance, plates, controls, options, tileSize, sheets);
+  if (options.frameSheet)
+    renderFrameSheet(instance, plates, options, tileSize, *options.frameSheet);
 }
 
 }  // namespace tavrin::cli
