@@ -45,6 +45,8 @@ bool suitesLoaded() {
   return propertySuite != nullptr && parameterSuite != nullptr && imageEffectSuite != nullptr;
 }
 
+OfxPropertySetHandle hostProperties() { return host != nullptr ? host->host : nullptr; }
+
 const OfxPropertySuiteV1& prop() { return *propertySuite; }
 const OfxParameterSuiteV1& params() { return *parameterSuite; }
 const OfxImageEffectSuiteV1& fx() { return *imageEffectSuite; }

@@ -18,6 +18,9 @@ OfxStatus loadSuites();
 // True once a load has obtained all three suites.
 bool suitesLoaded();
 
+// The host's own properties (its name among them); null before setHost.
+OfxPropertySetHandle hostProperties();
+
 // The host's suites; only valid while suitesLoaded().
 const OfxPropertySuiteV1& prop();
 const OfxParameterSuiteV1& params();
