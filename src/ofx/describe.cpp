@@ -14,7 +14,6 @@
 #include "ofx/instance.h"
 #include "ofx/param_definition.h"
 #include "ofx/properties.h"
-#include "ofx/property_reads.h"
 #include "ofx/sky_params.h"
 #include "ofx/suites.h"
 
@@ -50,7 +49,7 @@ constexpr std::array<std::string_view, 2> linearLightHosts{
 };
 
 Encoding defaultEncoding() {
-  const std::string_view host = stringOr(hostProperties(), kOfxPropName, "");
+  const std::string_view host = hostName();
   return std::ranges::find(linearLightHosts, host) != linearLightHosts.end()
              ? Encoding::linearRec709
              : Encoding::srgb;

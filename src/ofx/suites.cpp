@@ -10,6 +10,7 @@ const OfxParameterSuiteV1* parameterSuite = nullptr;
 const OfxImageEffectSuiteV1* imageEffectSuite = nullptr;
 const OfxMessageSuiteV2* messageSuiteV2 = nullptr;
 const OfxMessageSuiteV1* messageSuiteV1 = nullptr;
+std::string loadedHostName;
 
 template <class Suite>
 const Suite* fetch(const char* name, int version = 1) {
@@ -38,6 +39,9 @@ OfxStatus loadSuites() {
   if (messageSuiteV2 == nullptr) {
     messageSuiteV1 = fetch<OfxMessageSuiteV1>(kOfxMessageSuite, 1);
   }
+  char* name = nullptr;
+  const bool named = propertySuite->propGetString(host->host, kOfxPropName, 0, &name) == kOfxStatOK;
+  loadedHostName = named && name != nullptr ? name : "";
   return kOfxStatOK;
 }
 
@@ -45,7 +49,7 @@ bool suitesLoaded() {
   return propertySuite != nullptr && parameterSuite != nullptr && imageEffectSuite != nullptr;
 }
 
-OfxPropertySetHandle hostProperties() { return host != nullptr ? host->host : nullptr; }
+const std::string& hostName() { return loadedHostName; }
 
 const OfxPropertySuiteV1& prop() { return *propertySuite; }
 const OfxParameterSuiteV1& params() { return *parameterSuite; }
