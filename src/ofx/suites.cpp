@@ -1,5 +1,8 @@
 #include "ofx/suites.h"
 
+#include <new>
+#include <string>
+
 namespace tavrin::ofx {
 namespace {
 
@@ -41,7 +44,11 @@ OfxStatus loadSuites() {
   }
   char* name = nullptr;
   const bool named = propertySuite->propGetString(host->host, kOfxPropName, 0, &name) == kOfxStatOK;
-  loadedHostName = named && name != nullptr ? name : "";
+  try {
+    loadedHostName = named && name != nullptr ? name : "";
+  } catch (const std::bad_alloc&) {
+    return kOfxStatErrMemory;  // the load action's own status; nothing may leave it
+  }
   return kOfxStatOK;
 }
 
