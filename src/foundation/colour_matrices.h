@@ -89,9 +89,8 @@ constexpr Matrix3 rgbToXyz(const Primaries& p) {
 
 // XYZ under one white → XYZ under another, by the Bradford cone response.
 constexpr Matrix3 bradford(Chromaticity from, Chromaticity to) {
-  constexpr Matrix3 cone{{{{0.8951, 0.2664, -0.1614},
-                           {-0.7502, 1.7135, 0.0367},
-                           {0.0389, -0.0685, 1.0296}}}};
+  constexpr Matrix3 cone{
+      {{{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}}}};
   const Rgb s = cone(xyzOf(from));
   const Rgb d = cone(xyzOf(to));
   const Matrix3 gain{{{{d.r / s.r, 0, 0}, {0, d.g / s.g, 0}, {0, 0, d.b / s.b}}}};

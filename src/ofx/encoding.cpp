@@ -63,22 +63,31 @@ constexpr Gamut p3 = gamutOf(primaries::p3d65);
 
 const Gamut& gamut(Encoding encoding) {
   switch (encoding) {
-    case Encoding::aces2065: return ap0;
+    case Encoding::aces2065:
+      return ap0;
     case Encoding::acescg:
-    case Encoding::acescct: return ap1;
-    case Encoding::displayP3: return p3;
-    default: return rec2020;
+    case Encoding::acescct:
+      return ap1;
+    case Encoding::displayP3:
+      return p3;
+    default:
+      return rec2020;
   }
 }
 
 // The curve of a wide-gamut encoding, on the space's linear value.
 double curveEncoded(double v, const TimelineEncoding& timeline) {
   switch (timeline.encoding) {
-    case Encoding::acescct: return acescctEncode(v);
-    case Encoding::rec2100Pq: return pqEncode(std::clamp(v * timeline.lightScale, 0.0, 1.0));
-    case Encoding::rec2100Hlg: return hlgEncode(std::max(v * timeline.lightScale, 0.0));
-    case Encoding::displayP3: return odd(srgbEncode, v);
-    default: return v;
+    case Encoding::acescct:
+      return acescctEncode(v);
+    case Encoding::rec2100Pq:
+      return pqEncode(std::clamp(v * timeline.lightScale, 0.0, 1.0));
+    case Encoding::rec2100Hlg:
+      return hlgEncode(std::max(v * timeline.lightScale, 0.0));
+    case Encoding::displayP3:
+      return odd(srgbEncode, v);
+    default:
+      return v;
   }
 }
 
@@ -86,11 +95,20 @@ double curveEncoded(double v, const TimelineEncoding& timeline) {
 double curveDecoded(double c, const TimelineEncoding& timeline) {
   double v = c;
   switch (timeline.encoding) {
-    case Encoding::acescct: v = acescctDecode(c); break;
-    case Encoding::rec2100Pq: v = pqDecode(std::clamp(c, 0.0, 1.0)) / timeline.lightScale; break;
-    case Encoding::rec2100Hlg: v = hlgDecode(std::max(c, 0.0)) / timeline.lightScale; break;
-    case Encoding::displayP3: v = odd(srgbDecode, c); break;
-    default: break;
+    case Encoding::acescct:
+      v = acescctDecode(c);
+      break;
+    case Encoding::rec2100Pq:
+      v = pqDecode(std::clamp(c, 0.0, 1.0)) / timeline.lightScale;
+      break;
+    case Encoding::rec2100Hlg:
+      v = hlgDecode(std::max(c, 0.0)) / timeline.lightScale;
+      break;
+    case Encoding::displayP3:
+      v = odd(srgbDecode, c);
+      break;
+    default:
+      break;
   }
   constexpr double largest = std::numeric_limits<float>::max();
   return std::clamp(v, -largest, largest);
@@ -122,9 +140,12 @@ Pixel wideEncodedPixel(Pixel linear, double a, double k, double m,
 TimelineEncoding timelineEncoding(const Settings& settings) {
   const Encoding encoding = chosen<Encoding>(settings.encoding);
   switch (encoding) {
-    case Encoding::rec2100Pq: return {encoding, settings.hdrWhite / pqPeakNits};
-    case Encoding::rec2100Hlg: return {encoding, hlgReferenceWhite()};
-    default: return {encoding, 1};
+    case Encoding::rec2100Pq:
+      return {encoding, settings.hdrWhite / pqPeakNits};
+    case Encoding::rec2100Hlg:
+      return {encoding, hlgReferenceWhite()};
+    default:
+      return {encoding, 1};
   }
 }
 

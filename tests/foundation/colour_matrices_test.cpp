@@ -21,9 +21,10 @@ constexpr Matrix3 ocioAp1ToAp0{{{{0.695452241357452, 0.140678696470294, 0.163869
 constexpr Matrix3 ocioAp0ToXyz{{{{0.938279849277255, -0.0044514458123614, 0.0166275235867762},
                                  {0.337368890787837, 0.729521566690265, -0.0668904574781023},
                                  {0.00117395084968588, -0.00371070640205256, 1.09159450631225}}}};
-constexpr Matrix3 ocioXyzToRec2020{{{{1.71665118797127, -0.355670783776393, -0.25336628137366},
-                                     {-0.666684351832489, 1.61648123663494, 0.0157685458139111},
-                                     {0.0176398574453108, -0.0427706132578085, 0.942103121235475}}}};
+constexpr Matrix3 ocioXyzToRec2020{
+    {{{1.71665118797127, -0.355670783776393, -0.25336628137366},
+      {-0.666684351832489, 1.61648123663494, 0.0157685458139111},
+      {0.0176398574453108, -0.0427706132578085, 0.942103121235475}}}};
 constexpr Matrix3 ocioXyzToP3{{{{2.49349691194143, -0.931383617919124, -0.402710784450717},
                                 {-0.829488969561575, 1.76266406031835, 0.0236246858419436},
                                 {0.0358458302437845, -0.0761723892680418, 0.956884524007688}}}};
@@ -51,8 +52,8 @@ TEST(ColourMatrices, FromRec709MatchOpenColorIOsAcesTransforms) {
        ocioXyzToRec2020 * rec709ToXyz},
       {"P3-D65", conversion(primaries::rec709, primaries::p3d65), ocioXyzToP3 * rec709ToXyz},
       {"AP1 → AP0", conversion(primaries::ap1, primaries::ap0), ocioAp1ToAp0},
-      {"AP0 → XYZ D65", bradford(primaries::acesWhite, primaries::d65) *
-                            rgbToXyz(primaries::ap0), ocioAp0ToXyz},
+      {"AP0 → XYZ D65", bradford(primaries::acesWhite, primaries::d65) * rgbToXyz(primaries::ap0),
+       ocioAp0ToXyz},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.space);

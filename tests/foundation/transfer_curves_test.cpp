@@ -68,10 +68,9 @@ TEST(TransferCurves, DecodeUndoesEncodeOverTheirRange) {
     for (int i = 0; i <= steps; ++i) {
       // Even steps in log below 1 (where most of each curve's codes are), then linear.
       const double t = static_cast<double>(i) / steps;
-      const double v =
-          curve.low < 0 && t < 0.01
-              ? curve.low * (1 - t / 0.01)
-              : curve.low + (curve.high - curve.low) * std::pow(t, 4);
+      const double v = curve.low < 0 && t < 0.01
+                           ? curve.low * (1 - t / 0.01)
+                           : curve.low + (curve.high - curve.low) * std::pow(t, 4);
       wrong += !near(curve.decode(curve.encode(v)), v, 1e-6);
     }
     EXPECT_EQ(wrong, 0);

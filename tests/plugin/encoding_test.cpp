@@ -173,27 +173,36 @@ struct WideEncoding {
   int index;
 };
 constexpr WideEncoding wideEncodings[] = {
-    {"ACEScg", acescg},           {"ACEScct", acescct},        {"Linear Rec.2020", linearRec2020},
-    {"Rec.2100 PQ", rec2100Pq},   {"Rec.2100 HLG", rec2100Hlg}, {"Display P3", displayP3},
+    {"ACEScg", acescg},         {"ACEScct", acescct},         {"Linear Rec.2020", linearRec2020},
+    {"Rec.2100 PQ", rec2100Pq}, {"Rec.2100 HLG", rec2100Hlg}, {"Display P3", displayP3},
     {"ACES2065-1", aces2065}};
 
 Matrix3 fromRec709(int encoding) {
   switch (encoding) {
     case acescg:
-    case acescct: return conversion(primaries::rec709, primaries::ap1);
-    case aces2065: return conversion(primaries::rec709, primaries::ap0);
-    case displayP3: return conversion(primaries::rec709, primaries::p3d65);
-    default: return conversion(primaries::rec709, primaries::rec2020);
+    case acescct:
+      return conversion(primaries::rec709, primaries::ap1);
+    case aces2065:
+      return conversion(primaries::rec709, primaries::ap0);
+    case displayP3:
+      return conversion(primaries::rec709, primaries::p3d65);
+    default:
+      return conversion(primaries::rec709, primaries::rec2020);
   }
 }
 
 double curve(int encoding, double v, double hdrWhite) {
   switch (encoding) {
-    case acescct: return acescctEncode(v);
-    case rec2100Pq: return pqEncode(std::clamp(v * hdrWhite / 10000, 0.0, 1.0));
-    case rec2100Hlg: return hlgEncode(std::max(v * hlgReferenceWhite(), 0.0));
-    case displayP3: return encoded(1, v);
-    default: return v;
+    case acescct:
+      return acescctEncode(v);
+    case rec2100Pq:
+      return pqEncode(std::clamp(v * hdrWhite / 10000, 0.0, 1.0));
+    case rec2100Hlg:
+      return hlgEncode(std::max(v * hlgReferenceWhite(), 0.0));
+    case displayP3:
+      return encoded(1, v);
+    default:
+      return v;
   }
 }
 
@@ -292,8 +301,8 @@ TEST(WideEncodings, CompositesMatchTheLinearCompositeAndKeepThePlate) {
     scene.source().connect(imageFormat(), linearPlate);
     ASSERT_EQ(scene.render(), kOfxStatOK);
     const std::vector<Rgba> linear = snapshot(scene.frame());
-    for (const int encoding : {static_cast<int>(acescg), static_cast<int>(rec2100Pq),
-                               static_cast<int>(rec2100Hlg)}) {
+    for (const int encoding :
+         {static_cast<int>(acescg), static_cast<int>(rec2100Pq), static_cast<int>(rec2100Hlg)}) {
       SCOPED_TRACE("encoding " + std::to_string(encoding) + ", integration " +
                    std::to_string(integration));
       const auto encodedPlate = [&](int x, int y) {
@@ -334,8 +343,7 @@ TEST(WideEncodings, HdrWhiteIsEnabledOnlyForPq) {
   ASSERT_EQ(session.plugin.load(), kOfxStatOK);
   ASSERT_EQ(session.plugin.describe(described), kOfxStatOK);
   host::Effect descriptor(session.host, described);
-  ASSERT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextFilter),
-            kOfxStatOK);
+  ASSERT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextFilter), kOfxStatOK);
   for (const int saved : {1, static_cast<int>(rec2100Pq)}) {
     SCOPED_TRACE(saved);
     host::Effect effect(session.host, descriptor, kOfxImageEffectContextFilter);

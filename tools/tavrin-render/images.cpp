@@ -208,7 +208,7 @@ void writeImage(const std::filesystem::path& file, const FloatImage& image, Writ
   const FileFormat format = writableFormat(file);
   if (image.width() < 1 || image.height() < 1) refuseToWrite(file, "empty image");
   replaceFile(file, [&](std::FILE* stream) {
-    if (format.label == "EXR") return writeExr(stream, image, options.halfFloat);
+    if (format.label == "EXR") return writeExr(stream, image, options.halfFloat, options.colour);
     imageCodec().writePng(file, image, stream);
   });
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "colour.h"
 #include "common/replace_file.h"
 #include "foundation/uninitialised_allocator.h"
 
@@ -141,9 +142,11 @@ bool isExrName(const std::filesystem::path& file);
 
 struct WriteOptions {
   bool halfFloat = false;  // EXR samples as 16-bit half floats instead of 32-bit floats
+  ImageColour colour = {};  // EXR: the chromaticities (and acesImageContainerFlag) attributes
 };
 
-// EXR: RGBA with the values as given, ZIP compressed. PNG: 8-bit RGBA, values clamped to 0…1
+// EXR: RGBA with the values as given, ZIP compressed, with the chromaticities of
+// `options.colour` when it has primaries. PNG: 8-bit RGBA, values clamped to 0…1
 // and rounded (NaN → 0). Nothing is left at the file's place when writing fails (see
 // replaceFile).
 void writeImage(const std::filesystem::path& file, const FloatImage& image,
@@ -187,7 +190,8 @@ OpenFile openRegularFile(const std::filesystem::path& file);
 // (halfFloat) 16-bit half floats rounded to nearest. OpenEXR compresses the blocks on its thread
 // pool, one thread per usable processor, reading float samples where they are (half floats
 // a band of rows at a time). Throws std::runtime_error when encoding or writing fails.
-void writeExr(std::FILE* stream, const FloatImage& image, bool halfFloat);
+void writeExr(std::FILE* stream, const FloatImage& image, bool halfFloat,
+              const ImageColour& colour = {});
 
 // Reads the headers of every part of the EXR file open in `stream`, with both of OpenEXR's header
 // parsers (the C++ library's, which OpenImageIO opens the file with, and the core library's),
