@@ -242,6 +242,11 @@ const std::vector<OptionSpec>& optionTable() {
        "Writes a made-up plate (a dusk sky gradient with a few stars) of --size instead of "
        "rendering, for trying the compositing modes without footage.",
        [](Options& o, std::string_view v, std::string_view n) { o.testPlate = nonEmpty(v, n); }},
+      {"", "--quiet", "", "",
+       "No progress bar (it is drawn only when standard error is a terminal).",
+       [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
+      {"", "--help", "-h", "", "Prints this help.",
+       [](Options& o, std::string_view, std::string_view) { o.help = true; }},
       {"Colour", "--colorspace", "", "NAME",
        "Writes the frames in NAME, a colour space of the OpenColorIO configuration, converted with "
        "OpenColorIO from the plug-in's linear Rec.709 (the plug-in then renders linear Rec.709; "
@@ -262,11 +267,6 @@ const std::vector<OptionSpec>& optionTable() {
       {"", "--list-colorspaces", "", "",
        "Prints the colour spaces of the OpenColorIO configuration, then exits.",
        [](Options& o, std::string_view, std::string_view) { o.listColourSpaces = true; }},
-      {"", "--quiet", "", "",
-       "No progress bar (it is drawn only when standard error is a terminal).",
-       [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
-      {"", "--help", "-h", "", "Prints this help.",
-       [](Options& o, std::string_view, std::string_view) { o.help = true; }},
       {"Render farm", "--chunk", "", "K/N|auto/N",
        "Renders only the K-th (from 1) of N equal consecutive pieces of --frames. auto takes K "
        "from SLURM_ARRAY_TASK_ID, else TAVRIN_CHUNK, so that any scheduler's array job can run the "

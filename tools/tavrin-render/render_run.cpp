@@ -447,11 +447,11 @@ RunColour runColour(const Options& options) {
 }
 
 // What the frame's values mean, for the file's headers: the plug-in's timeline encoding at the
-// frame; nothing the tool can tell once OpenColorIO has converted them.
+// frame; nothing the tool can tell once OpenColorIO has converted them to a colour space.
 ImageColour frameColour(EffectInstance& instance, const std::vector<ControlInfo>& controls,
                         const Options& options, int frame) {
   const ControlInfo* encoding = findControl(controls, "encoding");
-  if (colourManaged(options) || encoding == nullptr) return {};
+  if (options.colourSpace || encoding == nullptr) return {};
   const host::ParamValue value = instance.params().at("encoding").valueAt(frame);
   const int* index = std::get_if<int>(&value);
   if (index == nullptr || *index < 0 || *index >= static_cast<int>(encoding->options.size()))
