@@ -123,13 +123,15 @@ inline constexpr std::size_t kSignatureBytes = 4;
 // Every failure is a UserError of one line naming the file:
 //   cannot read '<file>': no such file | it is a folder | not a regular file | larger than 4 GiB
 //     | not a PNG image | damaged PNG image (...) | display window 20000x20000 is too large (...)
+//     | no R, G, B, A or Y channel (it has Z)
 //     | unsupported image format (use ...)
 //   cannot write '<file>': folder '<folder>' does not exist | unsupported image format (...)
 // except that a failure to write is an IoFailure ("cannot write '<file>': <system reason>").
 
 // The whole image, checked from its header before its pixels are read: both windows at most
-// kMaxImagePixels, the pixels held only for the data window. Missing colour channels are 0, a
-// grey file fills R, G and B and a missing alpha is 1. EXR holds premultiplied colour; PNG,
+// kMaxImagePixels, the pixels held only for the data window. Channels are taken by name: R, G,
+// B and A, or Y (grey, filling R, G and B) with A; missing colour channels are 0 and a missing
+// alpha is 1. A file with none of these is refused ("no R, G, B, A or Y channel (it has …)"). EXR holds premultiplied colour; PNG,
 // TIFF and DPX files with alpha say whether theirs is straight.
 FileImage readImage(const std::filesystem::path& file);
 

@@ -174,6 +174,59 @@ TEST(ImageFiles, ExrHoldsOnlyItsDataWindowAndFillsFromLuminance) {
   EXPECT_EQ(image.at(3, 2), (Rgba{0, 0, 0, 0}));
 }
 
+// Pixel samples 1, 2, 3, … in channel order; a one-pixel EXR of `names`.
+void writeChannels(const std::filesystem::path& file, const std::vector<std::string>& names) {
+  std::vector<float> samples(names.size());
+  std::iota(samples.begin(), samples.end(), 1.0f);
+  writeExr(file, Imath::Box2i({0, 0}, {0, 0}), Imath::Box2i({0, 0}, {0, 0}), names, samples);
+}
+
+TEST(ImageFiles, ChannelsAreTakenByNameAndAFileWithoutColourOrAlphaIsRefused) {
+  TempFolder folder;
+  // Samples follow the names as given; the file stores them sorted by name.
+  const struct {
+    std::vector<std::string> names;
+    Rgba pixel;
+  } taken[] = {
+      {{"R", "G", "B", "A"}, {1, 2, 3, 4}},
+      {{"Y"}, {1, 1, 1, 1}},
+      {{"Y", "A"}, {1, 1, 1, 2}},
+      {{"A"}, {0, 0, 0, 1}},
+      {{"G"}, {0, 1, 0, 1}},
+      {{"R", "G", "B", "Y", "A"}, {1, 2, 3, 5}},         // alpha beyond the first four channels
+      {{"A", "B", "G", "R", "Z", "N.x"}, {4, 3, 2, 1}},  // and other channels after them
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(testing::PrintToString(c.names));
+    writeChannels(folder / "taken.exr", c.names);
+    EXPECT_EQ(readImage(folder / "taken.exr").at(0, 0), c.pixel);
+  }
+  std::vector<std::string> many;
+  for (int c = 0; c < 200; ++c) many.push_back("c" + std::to_string(1000 + c).substr(1));
+  const struct {
+    std::vector<std::string> names;
+    std::string listed;
+  } refused[] = {
+      {{"Z"}, "Z"},
+      {{"diffuse.G", "diffuse.R"}, "diffuse.R, diffuse.G"},  // layers are not read
+      {many, "c000, c001, c002, c003, c004, c005, c006, c007, \u2026 (200 in all)"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.listed);
+    const std::filesystem::path file = folder / "refused.exr";
+    writeChannels(file, c.names);
+    const std::string expected = "cannot read '" + file.string() +
+                                 "': no R, G, B, A or Y channel (it has " + c.listed + ")";
+    EXPECT_EQ(readError(file), expected);
+    try {  // refused from the header, as every plate of a run is checked before the first frame
+      readImageSize(file);
+      ADD_FAILURE() << "readImageSize took it";
+    } catch (const UserError& error) {
+      EXPECT_EQ(error.what(), expected);
+    }
+  }
+}
+
 TEST(ImageFiles, PngIsWrittenClampedAndRounded) {
   TempFolder folder;
   const std::vector<std::pair<float, int>> cases = {{-0.5f, 0},
