@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -214,16 +215,49 @@ void writeImage(const std::filesystem::path& file, const FloatImage& image, Writ
 
 // --- Output files ---
 
+namespace {
+
+// The temporary file beside an output is named ".NAME.partial-NNNNNNNNNN".
+constexpr std::size_t kTemporaryNameExtra = 20;
+
+// Why the system would refuse the name as too long (ENAMETOOLONG), or nothing: the whole path
+// of PATH_MAX bytes or more, a component longer than NAME_MAX, or a file name leaving no room
+// for its temporary name.
+std::optional<std::string> nameTooLong(const std::filesystem::path& file) {
+  const std::size_t length = file.native().size();
+  if (length >= PATH_MAX) {
+    return "the name is too long (" + std::to_string(length) + " bytes; the system takes at most " +
+           std::to_string(PATH_MAX - 1) + ")";
+  }
+  for (const std::filesystem::path& part : file) {
+    if (part.native().size() > NAME_MAX) {
+      return "the name is too long (a part of it is " + std::to_string(part.native().size()) +
+             " bytes; the system takes at most " + std::to_string(NAME_MAX) + " a part)";
+    }
+  }
+  if (const std::size_t name = file.filename().native().size(); name + kTemporaryNameExtra > NAME_MAX) {
+    return "the file name is too long (" + std::to_string(name) + " bytes; at most " +
+           std::to_string(NAME_MAX - kTemporaryNameExtra) +
+           ", so that the temporary file it is written to first fits)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void requireOutputFolder(const std::filesystem::path& file) {
+  if (const std::optional<std::string> reason = nameTooLong(file)) refuseToWrite(file, *reason);
   const std::filesystem::path folder = folderOf(file);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
+    if (error == std::errc::filename_too_long) refuseToWrite(file, "the name is too long");
     const bool exists = std::filesystem::exists(folder, error);
     refuseToWrite(file,
                   "folder " + inQuotes(folder) + (exists ? " is not a folder" : " does not exist"));
   }
   if (file.filename().empty()) refuseToWrite(file, "no file name");
   const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (error == std::errc::filename_too_long) refuseToWrite(file, "the name is too long");
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     refuseToWrite(file,
                   std::filesystem::is_directory(status) ? "it is a folder" : "not a regular file");

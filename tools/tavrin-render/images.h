@@ -126,6 +126,8 @@ inline constexpr std::size_t kSignatureBytes = 4;
 //     | no R, G, B, A or Y channel (it has Z)
 //     | unsupported image format (use ...)
 //   cannot write '<file>': folder '<folder>' does not exist | unsupported image format (...)
+//     | the name is too long (...) (the path, a part of it, or the file name with the room its
+//     temporary name needs)
 // except that a failure to write is an IoFailure ("cannot write '<file>': <system reason>").
 
 // The whole image, checked from its header before its pixels are read: both windows at most
@@ -160,8 +162,9 @@ using tools::folderOf;
 using tools::OpenFile;
 
 // Throws UserError "cannot write '<file>': folder '<folder>' does not exist" (or is not a
-// folder), or "... is not a regular file" when something other than a file (a folder, a
-// device) has the name, so that a run can refuse before any work is done.
+// folder), "... the name is too long (...)" for a name the system would refuse as too long, or
+// "... is not a regular file" when something other than a file (a folder, a device) has the
+// name, so that a run can refuse before any work is done.
 void requireOutputFolder(const std::filesystem::path& file);
 
 // Creates and removes a hidden file beside `file`: throws IoFailure "cannot write '<file>':

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -322,6 +323,33 @@ TEST(ImageFiles, FailedWritesLeaveNothingBehind) {
             "cannot write '" + (folder / "out.jpg").string() +
                 "': unsupported image format (use .exr or .png)");
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken.exr"});
+}
+
+TEST(ImageFiles, NamesTooLongForTheSystemAreSaidToBeSoThoughTheFolderExists) {
+  TempFolder folder;
+  const FloatImage image = gradient({2, 2}, 0.1f);
+  std::string deep = folder.path().string();
+  while (deep.size() < PATH_MAX) deep += "/.";
+  const struct {
+    std::filesystem::path file;
+    std::string reason;
+  } cases[] = {
+      {deep + "/out.png", "the name is too long (" + std::to_string(deep.size() + 8) +
+                              " bytes; the system takes at most 4095)"},
+      {folder / (std::string(NAME_MAX - 4, 'x') + ".png"), "the file name is too long (255 bytes; "
+                                                           "at most 235, so that the temporary "
+                                                           "file it is written to first fits)"},
+      {folder / std::string(300, 'd') / "out.png",
+       "the name is too long (a part of it is 300 bytes; the system takes at most 255 a part)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(writeError(c.file, image), "cannot write '" + c.file.string() + "': " + c.reason);
+  }
+  // The longest name that leaves room for the temporary file is written.
+  const std::filesystem::path longest = folder / (std::string(NAME_MAX - 20 - 4, 'x') + ".png");
+  EXPECT_EQ(writeError(longest, image), "no error");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{longest.filename().string()});
 }
 
 TEST(ImageFiles, ReadFailuresNameTheFileAndTheReasonBeforeSpendingMemory) {
