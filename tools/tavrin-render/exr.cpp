@@ -104,6 +104,8 @@ void writeExr(std::FILE* stream, const FloatImage& image, bool halfFloat) {
     file.setFrameBuffer(rgbaSlices(Imf::FLOAT, image.samples().data(), sizeof(float), image.width(),
                                    0, image.height()));
     file.writePixels(image.height());
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("more memory than is available to encode it");
   } catch (const std::exception& error) {
     std::string reason = error.what();
     std::ranges::replace(reason, '\n', ' ');

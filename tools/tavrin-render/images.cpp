@@ -111,6 +111,14 @@ std::string windowTooLarge(std::string_view which, std::int64_t width, std::int6
          std::to_string(kMaxImagePixels) + " in all)";
 }
 
+std::string memoryShortage(std::string_view what, ImageSize size, std::size_t bytesPerPixel) {
+  const std::uint64_t bytes = static_cast<std::uint64_t>(pixelCount(size)) * bytesPerPixel;
+  const std::uint64_t tenthsOfGiB = (bytes * 10 + (std::uint64_t{1} << 29)) >> 30;
+  return std::string(what) + " " + sizeText(size) + " needs " + std::to_string(bytes) + " bytes (" +
+         std::to_string(tenthsOfGiB / 10) + "." + std::to_string(tenthsOfGiB % 10) +
+         " GiB), more memory than is available";
+}
+
 namespace {
 
 bool startsWith(std::span<const unsigned char> head, std::initializer_list<unsigned char> bytes) {
@@ -235,7 +243,8 @@ std::optional<std::string> nameTooLong(const std::filesystem::path& file) {
              " bytes; the system takes at most " + std::to_string(NAME_MAX) + " a part)";
     }
   }
-  if (const std::size_t name = file.filename().native().size(); name + kTemporaryNameExtra > NAME_MAX) {
+  if (const std::size_t name = file.filename().native().size();
+      name + kTemporaryNameExtra > NAME_MAX) {
     return "the file name is too long (" + std::to_string(name) + " bytes; at most " +
            std::to_string(NAME_MAX - kTemporaryNameExtra) +
            ", so that the temporary file it is written to first fits)";

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "common/replace_file.h"
 #include "foundation/uninitialised_allocator.h"
+#include "wording.h"
 
 namespace tavrin::cli {
 
@@ -98,6 +100,23 @@ inline bool withinImageLimits(ImageSize size) {
 // "<which> window WxH is too large (at most … pixels a side and … in all)".
 std::string windowTooLarge(std::string_view which, std::int64_t width, std::int64_t height);
 
+// "<what> WxH needs N bytes (G GiB), more memory than is available", for an image of `size`
+// with `bytesPerPixel` bytes a pixel (RGBA floats unless told).
+std::string memoryShortage(std::string_view what, ImageSize size,
+                           std::size_t bytesPerPixel = sizeof(float) * FloatImage::kChannels);
+
+// Runs `allocate`, which makes an image of `size`; a std::bad_alloc from it becomes IoFailure
+// memoryShortage(what, size), so that running out of memory is an I/O failure (status 3) that
+// says what was too large.
+template <typename Allocate>
+auto withMemoryFor(std::string_view what, ImageSize size, Allocate allocate) {
+  try {
+    return allocate();
+  } catch (const std::bad_alloc&) {
+    throw IoFailure(memoryShortage(what, size));
+  }
+}
+
 // The image formats the tool reads (and the two it writes), known by the file name's extension.
 struct FileFormat {
   std::string_view label;       // "PNG", for messages
@@ -133,8 +152,8 @@ inline constexpr std::size_t kSignatureBytes = 4;
 // The whole image, checked from its header before its pixels are read: both windows at most
 // kMaxImagePixels, the pixels held only for the data window. Channels are taken by name: R, G,
 // B and A, or Y (grey, filling R, G and B) with A; missing colour channels are 0 and a missing
-// alpha is 1. A file with none of these is refused ("no R, G, B, A or Y channel (it has …)"). EXR holds premultiplied colour; PNG,
-// TIFF and DPX files with alpha say whether theirs is straight.
+// alpha is 1. A file with none of these is refused ("no R, G, B, A or Y channel (it has …)"). EXR
+// holds premultiplied colour; PNG, TIFF and DPX files with alpha say whether theirs is straight.
 FileImage readImage(const std::filesystem::path& file);
 
 // The display window's size, from the header alone, with every check readImage makes first.

@@ -141,7 +141,7 @@ const FloatImage& rgbaAt(const PlateFrame& plate, ImageSize size, FloatImage& in
       plate.data.size() == plate.display) {
     return plate.data;
   }
-  into.resize(size);
+  withMemoryFor("the frame", size, [&] { into.resize(size); });
   if (size != plate.display) {
     proxyImage(plate, into);
     return into;
@@ -155,7 +155,8 @@ const FloatImage& rgbaAt(const PlateFrame& plate, ImageSize size, FloatImage& in
 
 void fillMatte(const FloatImage& rgba, bool byBrightness, std::vector<float>& matte) {
   const auto samples = rgba.samples();
-  matte.resize(samples.size() / FloatImage::kChannels);
+  withMemoryFor("the frame", rgba.size(),
+                [&] { matte.resize(samples.size() / FloatImage::kChannels); });
   for (std::size_t i = 0; i < matte.size(); ++i) {
     const Rgba pixel{samples[i * 4], samples[i * 4 + 1], samples[i * 4 + 2], samples[i * 4 + 3]};
     matte[i] = mattePixel(pixel, byBrightness)[3];
@@ -223,15 +224,18 @@ void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool
 
 void FrameRenderer::connectOutput(host::Clip& output, const host::ImageFormat& format) {
   const OfxRectI& b = format.bounds;
-  output_.resize({b.x2 - b.x1, b.y2 - b.y1});
+  const ImageSize size{b.x2 - b.x1, b.y2 - b.y1};
+  withMemoryFor("the frame", size, [&] { output_.resize(size); });
   const int components = host::componentCount(format.components);
   if (components == FloatImage::kChannels) {
     parallelFill(output_.samples(), kUnwritten);
     return lendPixels(output, format, {output_.samples().data(), components},
                       canonicalRegion(format));
   }
-  narrowOutput_.resize(output_.samples().size() / FloatImage::kChannels *
-                       static_cast<std::size_t>(components));
+  withMemoryFor("the frame", size, [&] {
+    narrowOutput_.resize(output_.samples().size() / FloatImage::kChannels *
+                         static_cast<std::size_t>(components));
+  });
   parallelFill(narrowOutput_, kUnwritten);
   lendPixels(output, format, {narrowOutput_.data(), components}, canonicalRegion(format));
 }

@@ -34,8 +34,10 @@ class FailureWithStatus : public RunFailure {
 // the tool exits with the usage status, 2.
 using UserError = FailureWithStatus<2>;
 
-// A file could not be written: a full disk, a read-only or unwritable folder, a failed rename.
-// The message names the file and the system's reason; the tool exits with status 3.
+// A file could not be written: a full disk, a read-only or unwritable folder, a failed rename;
+// or an image (a frame, a plate, a sheet) needed more memory than is available. The message
+// names the file and the system's reason, or the image and its size; the tool exits with
+// status 3.
 using IoFailure = FailureWithStatus<3>;
 
 // A submitted job ended, or the wait for it did, without every frame of the range written. The

@@ -216,8 +216,8 @@ TEST(ImageFiles, ChannelsAreTakenByNameAndAFileWithoutColourOrAlphaIsRefused) {
     SCOPED_TRACE(c.listed);
     const std::filesystem::path file = folder / "refused.exr";
     writeChannels(file, c.names);
-    const std::string expected = "cannot read '" + file.string() +
-                                 "': no R, G, B, A or Y channel (it has " + c.listed + ")";
+    const std::string expected =
+        "cannot read '" + file.string() + "': no R, G, B, A or Y channel (it has " + c.listed + ")";
     EXPECT_EQ(readError(file), expected);
     try {  // refused from the header, as every plate of a run is checked before the first frame
       readImageSize(file);
@@ -336,9 +336,9 @@ TEST(ImageFiles, NamesTooLongForTheSystemAreSaidToBeSoThoughTheFolderExists) {
   } cases[] = {
       {deep + "/out.png", "the name is too long (" + std::to_string(deep.size() + 8) +
                               " bytes; the system takes at most 4095)"},
-      {folder / (std::string(NAME_MAX - 4, 'x') + ".png"), "the file name is too long (255 bytes; "
-                                                           "at most 235, so that the temporary "
-                                                           "file it is written to first fits)"},
+      {folder / (std::string(NAME_MAX - 4, 'x') + ".png"),
+       "the file name is too long (255 bytes; at most 235, so that the temporary file it is "
+       "written to first fits)"},
       {folder / std::string(300, 'd') / "out.png",
        "the name is too long (a part of it is 300 bytes; the system takes at most 255 a part)"},
   };

@@ -64,7 +64,8 @@ std::string channelList(const OIIO::ImageSpec& layout) {
   std::string list;
   for (int c = 0; c < std::min(layout.nchannels, kShown); ++c)
     list += (c > 0 ? ", " : "") + std::string(layout.channel_name(c));
-  if (layout.nchannels > kShown) list += ", \u2026 (" + std::to_string(layout.nchannels) + " in all)";
+  if (layout.nchannels > kShown)
+    list += ", \u2026 (" + std::to_string(layout.nchannels) + " in all)";
   return list;
 }
 
@@ -224,8 +225,10 @@ template <typename Read>
 auto guarded(const std::filesystem::path& file, Read read) {
   try {
     return read();
-  } catch (const UserError&) {
+  } catch (const RunFailure&) {
     throw;
+  } catch (const std::bad_alloc&) {
+    throw IoFailure("cannot read " + inQuotes(file) + ": more memory than is available");
   } catch (const std::exception& error) {
     cannotRead(file, oneLine(error.what()));
   }
@@ -239,7 +242,11 @@ FileImage decodedImage(const std::filesystem::path& file) {
   FileImage result{.display = {layout.full_width, layout.full_height},
                    .left = layout.x - layout.full_x,
                    .top = layout.y - layout.full_y,
-                   .data = FloatImage({layout.width, layout.height}),
+                   .data = withMemoryFor("cannot read " + inQuotes(file) + ": its data window",
+                                         {layout.width, layout.height},
+                                         [&] {
+                                           return FloatImage({layout.width, layout.height});
+                                         }),
                    .premultiplied = image.format.premultiplied || !straight};
   readPixels(file, image, result.data);
   image.input->close();
@@ -277,11 +284,12 @@ void writePng(const std::filesystem::path& file, const FloatImage& image, std::F
   layout.alpha_channel = 3;
   layout.attribute("oiio:UnassociatedAlpha", 1);  // the samples are straight colour already
   output->set_ioproxy(&proxy);
+  // A row at a time: the frame's floats are all the memory a PNG file needs.
+  std::vector<unsigned char> bytes(image.row(0).size());
   bool written = output->open(file.string(), layout);
-  if (written) {
-    std::vector<unsigned char> bytes(image.samples().size());
-    std::ranges::transform(image.samples(), bytes.begin(), toByte);
-    written = output->write_image(OIIO::TypeDesc::UINT8, bytes.data());
+  for (int y = 0; written && y < image.height(); ++y) {
+    std::ranges::transform(image.row(y), bytes.begin(), toByte);
+    written = output->write_scanline(y, 0, OIIO::TypeDesc::UINT8, bytes.data());
   }
   written = output->close() && written;
   if (!written) {
