@@ -210,7 +210,9 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view, std::string_view) { o.skyReport = true; }},
       {"Plates", "--source", "", "FILE",
        "The plate to composite over (EXR, PNG, JPEG, TIFF or DPX). Every frame of a sequence must "
-       "have the same size.",
+       "have the same size and pixel aspect ratio. That ratio is handed to the plug-in as the "
+       "project's and the clips', so the Moon is round on screen (fewer pixels wide than high on "
+       "a 2x anamorphic plate), and the files written carry it (EXR pixelAspectRatio, PNG pHYs).",
        [](Options& o, std::string_view v, std::string_view n) { o.source = nonEmpty(v, n); }},
       {"", "--holdout", "", "FILE",
        "A foreground matte (its alpha, or grey for files without alpha) that hides the Moon; uses "

@@ -192,9 +192,11 @@ FileFormat writableFormat(const std::filesystem::path& file) {
 
 FileImage readImage(const std::filesystem::path& file) { return imageCodec().readImage(file); }
 
-ImageSize readImageSize(const std::filesystem::path& file) {
-  return imageCodec().readImageSize(file);
+ImageHeader readImageHeader(const std::filesystem::path& file) {
+  return imageCodec().readImageHeader(file);
 }
+
+ImageSize readImageSize(const std::filesystem::path& file) { return readImageHeader(file).display; }
 
 bool isExrName(const std::filesystem::path& file) {
   const std::optional<FileFormat> format = formatOf(file);
@@ -216,8 +218,8 @@ void writeImage(const std::filesystem::path& file, const FloatImage& image, Writ
   const FileFormat format = writableFormat(file);
   if (image.width() < 1 || image.height() < 1) refuseToWrite(file, "empty image");
   replaceFile(file, [&](std::FILE* stream) {
-    if (format.label == "EXR") return writeExr(stream, image, options.halfFloat);
-    imageCodec().writePng(file, image, stream);
+    if (format.label == "EXR") return writeExr(stream, image, options);
+    imageCodec().writePng(file, image, options.pixelAspect, stream);
   });
 }
 
@@ -342,22 +344,32 @@ std::filesystem::path Plate::file(int frame) const { return expandFramePattern(n
 bool Plate::isSequence() const { return hasFramePattern(name_); }
 
 ImageSize Plate::check(std::span<const int> frames) const {
-  std::optional<ImageSize> first;
+  std::optional<ImageHeader> first;
   std::filesystem::path firstFile;
   for (const int frame : frames) {
     const std::filesystem::path path = file(frame);
-    const ImageSize size = named([&] { return readImageSize(path); });
+    const ImageHeader header = named([&] { return readImageHeader(path); });
     if (!first) {
-      first = size;
+      first = header;
       firstFile = path;
-    } else if (size != *first) {
-      throw UserError(option_ + " " + inQuotes(path) + " is " + sizeText(size) + " but " +
-                      inQuotes(firstFile) + " is " + sizeText(*first) +
+    } else if (header.display != first->display) {
+      throw UserError(option_ + " " + inQuotes(path) + " is " + sizeText(header.display) + " but " +
+                      inQuotes(firstFile) + " is " + sizeText(first->display) +
                       ": every frame of a plate must have the same size");
+    } else if (header.pixelAspect != first->pixelAspect) {
+      throw UserError(option_ + " " + inQuotes(path) + " has pixel aspect ratio " +
+                      numberText(header.pixelAspect) + " but " + inQuotes(firstFile) + " has " +
+                      numberText(first->pixelAspect) +
+                      ": every frame of a plate must have the same pixel aspect ratio");
     }
     if (!isSequence()) break;
   }
-  return first.value_or(ImageSize{});
+  return first ? first->display : ImageSize{};
+}
+
+double Plate::pixelAspect(int frame) const {
+  const std::filesystem::path path = file(frame);
+  return named([&] { return readImageHeader(path).pixelAspect; });
 }
 
 PlateFrame Plate::read(int frame) const {

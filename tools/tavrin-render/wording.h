@@ -4,6 +4,7 @@
 // a user's words, and the dashes labels are written with.
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,13 @@ inline std::string inQuotes(std::string_view text) { return "'" + std::string(te
 inline std::string inQuotes(const std::string& text) { return inQuotes(std::string_view(text)); }
 inline std::string inQuotes(const std::filesystem::path& file) {
   return inQuotes(std::string_view(file.native()));
+}
+
+// A number as messages write it: six significant digits, as printf's %g.
+inline std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 // The bytes of the UTF-8 en or em dash `text` starts with, or 0: the look names use them, and the

@@ -234,9 +234,21 @@ auto guarded(const std::filesystem::path& file, Read read) {
   }
 }
 
+// A pixel aspect ratio a file does not give, or gives as 0, is 1.
+double pixelAspectOf(const std::filesystem::path& file, const OIIO::ImageSpec& layout) {
+  const double aspect = layout.get_float_attribute("PixelAspectRatio", 1.0f);
+  if (aspect == 0) return 1;
+  if (!(aspect >= kMinPixelAspect && aspect <= kMaxPixelAspect)) {
+    cannotRead(file, "pixel aspect ratio " + numberText(aspect) + " is outside " +
+                         numberText(kMinPixelAspect) + " \u2026 " + numberText(kMaxPixelAspect));
+  }
+  return aspect;
+}
+
 FileImage decodedImage(const std::filesystem::path& file) {
   OpenImage image = openImage(file);
   const OIIO::ImageSpec& layout = image.layout;
+  const double pixelAspect = pixelAspectOf(file, layout);
   const bool straight =
       image.channels.from[3] >= 0 && layout.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
   FileImage result{.display = {layout.full_width, layout.full_height},
@@ -247,7 +259,8 @@ FileImage decodedImage(const std::filesystem::path& file) {
                                          [&] {
                                            return FloatImage({layout.width, layout.height});
                                          }),
-                   .premultiplied = image.format.premultiplied || !straight};
+                   .premultiplied = image.format.premultiplied || !straight,
+                   .pixelAspect = pixelAspect};
   readPixels(file, image, result.data);
   image.input->close();
   return result;
@@ -257,10 +270,11 @@ FileImage readFile(const std::filesystem::path& file) {
   return guarded(file, [&] { return decodedImage(file); });
 }
 
-ImageSize readFileSize(const std::filesystem::path& file) {
+ImageHeader readFileHeader(const std::filesystem::path& file) {
   return guarded(file, [&] {
     const OpenImage image = openImage(file);
-    return ImageSize{image.layout.full_width, image.layout.full_height};
+    return ImageHeader{{image.layout.full_width, image.layout.full_height},
+                       pixelAspectOf(file, image.layout)};
   });
 }
 
@@ -271,7 +285,8 @@ unsigned char toByte(float value) {
   return static_cast<unsigned char>(std::lround(std::min(value, 1.0f) * 255.0f));
 }
 
-void writePng(const std::filesystem::path& file, const FloatImage& image, std::FILE* stream) {
+void writePng(const std::filesystem::path& file, const FloatImage& image, double pixelAspect,
+              std::FILE* stream) {
   const std::optional<FileFormat> format = formatOf(file);
   if (!format) throw std::runtime_error("not a PNG file name");
   OIIO::Filesystem::IOFile proxy(stream, OIIO::Filesystem::IOProxy::Write);
@@ -283,6 +298,7 @@ void writePng(const std::filesystem::path& file, const FloatImage& image, std::F
   layout.channelnames = {"R", "G", "B", "A"};
   layout.alpha_channel = 3;
   layout.attribute("oiio:UnassociatedAlpha", 1);  // the samples are straight colour already
+  if (pixelAspect != 1) layout.attribute("PixelAspectRatio", static_cast<float>(pixelAspect));
   output->set_ioproxy(&proxy);
   // A row at a time: the frame's floats are all the memory a PNG file needs.
   std::vector<unsigned char> bytes(image.row(0).size());
@@ -319,7 +335,7 @@ void resample(const FileImage& image, FloatImage& into) {
   }
 }
 
-constexpr ImageCodec kCodec{&readFile, &readFileSize, &writePng, &resample};
+constexpr ImageCodec kCodec{&readFile, &readFileHeader, &writePng, &resample};
 
 }  // namespace
 
