@@ -111,8 +111,9 @@ std::string windowTooLarge(std::string_view which, std::int64_t width, std::int6
          std::to_string(kMaxImagePixels) + " in all)";
 }
 
-std::string memoryShortage(std::string_view what, ImageSize size, std::size_t bytesPerPixel) {
-  const std::uint64_t bytes = static_cast<std::uint64_t>(pixelCount(size)) * bytesPerPixel;
+std::string memoryShortage(std::string_view what, ImageSize size) {
+  const std::uint64_t bytes =
+      static_cast<std::uint64_t>(pixelCount(size)) * sizeof(float) * FloatImage::kChannels;
   const std::uint64_t tenthsOfGiB = (bytes * 10 + (std::uint64_t{1} << 29)) >> 30;
   return std::string(what) + " " + sizeText(size) + " needs " + std::to_string(bytes) + " bytes (" +
          std::to_string(tenthsOfGiB / 10) + "." + std::to_string(tenthsOfGiB % 10) +

@@ -101,10 +101,8 @@ inline bool withinImageLimits(ImageSize size) {
 // "<which> window WxH is too large (at most … pixels a side and … in all)".
 std::string windowTooLarge(std::string_view which, std::int64_t width, std::int64_t height);
 
-// "<what> WxH needs N bytes (G GiB), more memory than is available", for an image of `size`
-// with `bytesPerPixel` bytes a pixel (RGBA floats unless told).
-std::string memoryShortage(std::string_view what, ImageSize size,
-                           std::size_t bytesPerPixel = sizeof(float) * FloatImage::kChannels);
+// "<what> WxH needs N bytes (G GiB), more memory than is available", for RGBA floats of `size`.
+std::string memoryShortage(std::string_view what, ImageSize size);
 
 // Runs `allocate`, which makes an image of `size`; a std::bad_alloc from it becomes IoFailure
 // memoryShortage(what, size), so that running out of memory is an I/O failure (status 3) that
