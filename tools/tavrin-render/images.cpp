@@ -327,13 +327,15 @@ OpenFile openRegularFile(const std::filesystem::path& file) {
 
 // --- Plates ---
 
-// Runs `read`, naming the option in its UserError.
+// Runs `read`, naming the option in its UserError or IoFailure.
 template <typename Read>
 auto Plate::named(Read read) const {
   try {
     return read();
   } catch (const UserError& error) {
     throw UserError(option_ + ": " + error.what());
+  } catch (const IoFailure& error) {
+    throw IoFailure(option_ + ": " + error.what());
   }
 }
 

@@ -309,7 +309,8 @@ class Plate {
   // The pixel aspect ratio of the frame's file, from its header.
   double pixelAspect(int frame) const;
 
-  // Throws UserError as readImage does, naming the option.
+  // Throws UserError (or IoFailure, for a frame larger than the memory) as readImage does,
+  // naming the option.
   PlateFrame read(int frame) const;
 
  private:

@@ -79,7 +79,8 @@ TEST(IoFailure, AFrameLargerThanTheMemoryIsStatusThreeAndSaysItsSize) {
       {{"--size", "16384x16384", "-o", "@moon.exr"}, "tavrin-render: the frame " + needs},
       {{"--size", "16384x16384", "-o", "@moon.png"}, "tavrin-render: the frame " + needs},
       {{"--source", (plates / "plate.exr").string(), "-o", "@comp.png"},
-       "plate.exr': its data window " + needs},
+       "tavrin-render: --source: cannot read '" + (plates / "plate.exr").string() +
+           "': its data window " + needs},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
