@@ -214,7 +214,9 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view, std::string_view) { o.skyReport = true; }},
       {"Plates", "--source", "", "FILE",
        "The plate to composite over (EXR, PNG, JPEG, TIFF or DPX). Every frame of a sequence must "
-       "have the same size.",
+       "have the same size and pixel aspect ratio. That ratio is handed to the plug-in as the "
+       "project's and the clips', so the Moon is round on screen (fewer pixels wide than high on "
+       "a 2x anamorphic plate), and the files written carry it (EXR pixelAspectRatio, PNG pHYs).",
        [](Options& o, std::string_view v, std::string_view n) { o.source = nonEmpty(v, n); }},
       {"", "--holdout", "", "FILE",
        "A foreground matte (its alpha, or grey for files without alpha) that hides the Moon; uses "
@@ -585,8 +587,9 @@ std::string usageText() {
       "\n"
       "A run of # or a printf-style %04d in a file name stands for the frame number (shot.####.exr).\n"
       "Exit status: 0 done, 1 the plug-in failed to load or render (its status is named), 2 bad usage,\n"
-      "3 a file could not be written (full disk, read-only folder) or a job could not be submitted,\n"
-      "4 --wait: frames of the range are missing, 130/143 ended by SIGINT/SIGTERM.\n"
+      "3 a file could not be written (full disk, read-only folder), an image needed more memory than\n"
+      "is available, or a job could not be submitted, 4 --wait: frames of the range are missing,\n"
+      "130/143 ended by SIGINT/SIGTERM.\n"
       "\n"
       "Examples:\n"
       "  tavrin-render -o moon.png\n"

@@ -90,11 +90,12 @@ void writeHalves(Imf::OutputFile& file, const FloatImage& image) {
 
 }  // namespace
 
-void writeExr(std::FILE* stream, const FloatImage& image, bool halfFloat) {
+void writeExr(std::FILE* stream, const FloatImage& image, WriteOptions options) {
+  const bool halfFloat = options.halfFloat;
   try {
     if (Imf::globalThreadCount() != usableProcessors())
       Imf::setGlobalThreadCount(usableProcessors());
-    Imf::Header header(image.width(), image.height());
+    Imf::Header header(image.width(), image.height(), static_cast<float>(options.pixelAspect));
     header.compression() = Imf::ZIP_COMPRESSION;
     for (const char* name : kNames)
       header.channels().insert(name, Imf::Channel(halfFloat ? Imf::HALF : Imf::FLOAT));
@@ -104,6 +105,8 @@ void writeExr(std::FILE* stream, const FloatImage& image, bool halfFloat) {
     file.setFrameBuffer(rgbaSlices(Imf::FLOAT, image.samples().data(), sizeof(float), image.width(),
                                    0, image.height()));
     file.writePixels(image.height());
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("more memory than is available to encode it");
   } catch (const std::exception& error) {
     std::string reason = error.what();
     std::ranges::replace(reason, '\n', ' ');
