@@ -182,7 +182,18 @@ Rgb frameGrade(const Renderer& r, Rgb colour) {
   return r.exposure * product(product(product(colour, r.extinction), r.warmthGain), r.tintGain);
 }
 
+// Where the physical model reads a map directly: the one sampler it uses.
+Rgb physicalSample(const Map& map, double u, double v) { return map.sample(u, v, 0.0); }
+
 }  // namespace
+
+double Renderer::surfaceHeight(Vector3 p) const {
+  const Selenographic at = selenographic(*this, p);
+  const double u = mapU(at);
+  const double v = mapV(at);
+  if (assets->hasElevation) return physicalSample(assets->elevation, u, v).r;
+  return albedoHeightScale * luminance(physicalSample(assets->albedo, u, v));
+}
 
 Rgb Renderer::surface(Vector3 p, double footprint) const {
   assert(isUnit(p) && p.z >= 0);

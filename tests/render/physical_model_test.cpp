@@ -42,15 +42,17 @@ double kmBetween(double lon1, double lat1, double lon2, double lat2) {
   return moonRadiusKm * std::acos(std::clamp(c, -1.0, 1.0));
 }
 
-// The maps of a sphere whose heights depend on the distance from the feature's centre.
-std::shared_ptr<const Assets> featureMaps(const std::function<double(double km)>& profile) {
+// The maps of a sphere whose heights depend on the distance from the feature's centre, at
+// the given longitude and latitude (radians).
+std::shared_ptr<const Assets> featureMaps(const std::function<double(double km)>& profile,
+                                          double longitude = centreLongitude,
+                                          double latitude = centreLatitude) {
   auto maps = std::make_shared<Assets>();
   maps->albedo = uniformMap({0.2f, 0.2f, 0.2f});
   maps->elevation = mapOf(gridWidth, gridHeight, [&](int column, int row) {
     const double lon = ((column + 0.5) / gridWidth - 0.5) * 2 * pi;
     const double lat = (0.5 - (row + 0.5) / gridHeight) * pi;
-    const auto h =
-        static_cast<float>(profile(kmBetween(centreLongitude, centreLatitude, lon, lat)));
+    const auto h = static_cast<float>(profile(kmBetween(longitude, latitude, lon, lat)));
     return Texel{h, h, h};
   });
   maps->hasElevation = true;
@@ -182,6 +184,31 @@ TEST(PhysicalModel, WithoutReliefTheSphereIsLitUpToItsTerminator) {
   for (const double e : {-0.3, 0.3}) {
     const Shadow shadow = shadowOf(maps, e, 0);
     EXPECT_EQ(luminance(shadow.physical.surface(eastOfCentre(0), fine)) > 0, e > 0) << e;
+  }
+}
+
+TEST(PhysicalModel, TheLimbRisesWithTheMountainOnIt) {
+  // A plateau on the equator at longitude 90°, the right limb at zero librations, on a disc
+  // of radius 450 at (800, 500); the silhouette crosses half cover at R + relief × h.
+  constexpr double discRadius = 450;
+  for (const double h : {3.0, 8.0}) {
+    const auto maps = featureMaps(
+        [h](double km) { return h * std::clamp(2.0 - km / (3 * texelKm), 0.0, 1.0); }, pi / 2, 0.0);
+    for (const double relief : {0.0, 1.0, 2.0, 3.0}) {
+      for (const double model : {0.0, 1.0}) {
+        SCOPED_TRACE(testing::Message()
+                     << "h " << h << " km, relief " << relief << ", model " << model);
+        Settings s = sunAtCentre(30, relief, model);
+        s.diameter = 0.9;
+        const Renderer r = rendererOf(s, maps);
+        double x = 800 + discRadius - 5;
+        while (x < 800 + discRadius + 40 && r.pixel(x, 500, 1, nullptr).a > 0.5) x += 0.01;
+        const double expected = discRadius * (1 + model * relief * h / moonRadiusKm);
+        EXPECT_NEAR(x - 800, expected, 0.5);
+        // Nothing the silhouette covers is taken for sky.
+        EXPECT_GE(r.reach(1), expected + 0.5 - 1e-4);
+      }
+    }
   }
 }
 
