@@ -155,14 +155,19 @@ constexpr double sunAngularRadius = 0.2665 * pi / 180.0;
 // The share of the Sun's disc above the horizon the heights (scaled by the relief) raise
 // around the point: 0 in the shadow of the heights toward the Sun, 1 where all of the disc
 // clears them, and between them the penumbra of the disc's 0.53°. On the night side of the
-// smooth sphere a point whose horizon dips below the Sun is lit.
+// smooth sphere a point whose horizon dips below the Sun is lit. The Sun's height above the
+// horizon is taken as the sine of the angle between them, sin(e − h) = (sin e − cos e·tan h) ·
+// cos h, which equals the angle to 1e-5 across the penumbra and needs no inverse functions.
 double sunAboveHorizon(const Renderer& r, const Selenographic& at) {
   const Vector3 sun = mapFrame(r, r.sunDirection);
-  const double elevation = std::asin(std::clamp(dot(sun, at.point), -1.0, 1.0));
-  const double azimuth = std::atan2(dot(sun, eastTangent(at)), dot(sun, northTangent(at)));
-  const double horizon =
-      std::atan(r.assets->horizons.tangent(mapU(at), mapV(at), azimuth, r.settings.relief));
-  return smoothstep((elevation - horizon + sunAngularRadius) / (2.0 * sunAngularRadius));
+  const double up = dot(sun, at.point);
+  const double east = dot(sun, eastTangent(at));
+  const double north = dot(sun, northTangent(at));
+  const double across = std::sqrt(east * east + north * north);
+  const double horizon = r.assets->horizons.tangent(mapU(at), mapV(at), std::atan2(east, north),
+                                                    r.settings.relief);
+  const double above = (up - across * horizon) / std::sqrt(1.0 + horizon * horizon);
+  return smoothstep((above + sunAngularRadius) / (2.0 * sunAngularRadius));
 }
 
 // Sunlight toward the viewer per unit albedo: 12 % Lambert plus 88 % Lommel–Seeliger, with
