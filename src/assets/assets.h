@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/horizon_map.h"
 #include "assets/map.h"
 
 namespace tavrin {
@@ -12,9 +13,11 @@ struct Assets {
   Map albedo;     // linear light, with its levels
   Map elevation;  // heights in km, no levels; empty without an elevation file
   bool hasElevation = false;
+  HorizonMap horizons;  // of the heights the relief uses, for the physical rendering model
 };
 
-// Loads "moon-albedo.jpg" and the optional "moon-height.bin" from folder (UTF-8).
+// Loads "moon-albedo.jpg" and the optional "moon-height.bin" from folder (UTF-8), and
+// computes the horizon map of their heights.
 // Throws std::runtime_error with the messages of the format checks.
 std::shared_ptr<const Assets> loadAssets(const std::string& folder);
 

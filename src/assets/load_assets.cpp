@@ -15,6 +15,7 @@ std::shared_ptr<const Assets> loadAssets(const std::string& folder) {
     assets->elevation = std::move(*elevation);
     assets->hasElevation = true;
   }
+  assets->horizons = buildHorizons(*assets);
   return assets;
 }
 

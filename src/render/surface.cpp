@@ -2,6 +2,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "assets/lunar_heights.h"
 #include "foundation/colour.h"
 #include "foundation/vector3.h"
 #include "render/choices.h"
@@ -32,11 +33,15 @@ struct Turned {
 Turned turned(double a, double b, double c, double s) { return {a * c - b * s, a * s + b * c}; }
 
 // Moon space to the map's frame: roll, then latitude, then longitude.
-Selenographic selenographic(const Renderer& r, Vector3 p) {
+Vector3 mapFrame(const Renderer& r, Vector3 p) {
   const auto [x1, y1] = turned(p.x, p.y, r.rollCos, r.rollSin);
   const auto [y2, z2] = turned(y1, p.z, r.latitudeCos, r.latitudeSin);
   const auto [z3, x3] = turned(z2, x1, r.longitudeCos, r.longitudeSin);
-  const Vector3 point{x3, y2, z3};
+  return {x3, y2, z3};
+}
+
+Selenographic selenographic(const Renderer& r, Vector3 p) {
+  const Vector3 point = mapFrame(r, p);
   return {point, std::atan2(point.x, point.z), std::asin(std::clamp(point.y, -1.0, 1.0))};
 }
 
@@ -91,18 +96,8 @@ Rgb surfaceColour(const Settings& s, const Map& albedo, double u, double v, doub
 
 // Relief.
 
-constexpr double moonRadiusKm = 1737.4;
-constexpr double albedoHeightScale = 6.0;  // pseudo-kilometres per unit of luminance
-
 // Height at map position (u, v), base level, in kilometres.
-double height(const Assets& maps, double u, double v) {
-  if (maps.hasElevation) return maps.elevation.sample(u, v, 0.0).r;
-  return albedoHeightScale * luminance(maps.albedo.sample(u, v, 0.0));
-}
-
-const Map& heightMap(const Assets& maps) {
-  return maps.hasElevation ? maps.elevation : maps.albedo;
-}
+double height(const Assets& maps, double u, double v) { return heightKm(maps, u, v); }
 
 // Dimensionless slopes (km per km) along increasing longitude and increasing latitude.
 struct Slope {
@@ -154,13 +149,34 @@ Vector3 reliefNormal(const Renderer& r, const Selenographic& at) {
 // geometric point and the Sun: 0 at −0.004 and below, 0.5 on the line, 1 from 0.004.
 double terminator(double sunCosine) { return smoothstep((sunCosine + 0.004) / 0.008); }
 
+// The Sun's angular radius seen from the Moon, radians.
+constexpr double sunAngularRadius = 0.2665 * pi / 180.0;
+
+// The share of the Sun's disc above the horizon the heights (scaled by the relief) raise
+// around the point: 0 in the shadow of the heights toward the Sun, 1 where all of the disc
+// clears them, and between them the penumbra of the disc's 0.53°. On the night side of the
+// smooth sphere a point whose horizon dips below the Sun is lit. The Sun's height above the
+// horizon is taken as the sine of the angle between them, sin(e − h) = (sin e − cos e·tan h) ·
+// cos h, which equals the angle to 1e-5 across the penumbra and needs no inverse functions.
+double sunAboveHorizon(const Renderer& r, const Selenographic& at) {
+  const Vector3 sun = mapFrame(r, r.sunDirection);
+  const double up = dot(sun, at.point);
+  const double east = dot(sun, eastTangent(at));
+  const double north = dot(sun, northTangent(at));
+  const double across = std::sqrt(east * east + north * north);
+  const double horizon = r.assets->horizons.tangent(mapU(at), mapV(at), std::atan2(east, north),
+                                                    r.settings.relief);
+  const double above = (up - across * horizon) / std::sqrt(1.0 + horizon * horizon);
+  return smoothstep((above + sunAngularRadius) / (2.0 * sunAngularRadius));
+}
+
 // Sunlight toward the viewer per unit albedo: 12 % Lambert plus 88 % Lommel–Seeliger, with
-// the soft terminator and the opposition surge. The viewer looks along −z.
-double directLight(const Renderer& r, Vector3 normal, Vector3 p) {
+// the share of the Sun that is up and the opposition surge. The viewer looks along −z.
+double directLight(const Renderer& r, Vector3 normal, double sunUp) {
   const double incidence = std::max(dot(normal, r.sunDirection), 0.0);
   const double emission = std::max(normal.z, 0.0);
   return (0.12 * incidence + 0.88 * 2.0 * incidence / std::max(incidence + emission, 0.015)) *
-         terminator(dot(p, r.sunDirection)) * r.oppositionSurge;
+         sunUp * r.oppositionSurge;
 }
 
 // Earthlight over the whole disc, independent of the Sun and of relief.
@@ -171,7 +187,18 @@ Rgb frameGrade(const Renderer& r, Rgb colour) {
   return r.exposure * product(product(product(colour, r.extinction), r.warmthGain), r.tintGain);
 }
 
+// Where the physical model reads a map directly: the one sampler it uses.
+Rgb physicalSample(const Map& map, double u, double v) { return map.sample(u, v, 0.0); }
+
 }  // namespace
+
+double Renderer::surfaceHeight(Vector3 p) const {
+  const Selenographic at = selenographic(*this, p);
+  const double u = mapU(at);
+  const double v = mapV(at);
+  if (assets->hasElevation) return physicalSample(assets->elevation, u, v).r;
+  return albedoHeightScale * luminance(physicalSample(assets->albedo, u, v));
+}
 
 Rgb Renderer::surface(Vector3 p, double footprint) const {
   assert(isUnit(p) && p.z >= 0);
@@ -179,7 +206,9 @@ Rgb Renderer::surface(Vector3 p, double footprint) const {
   const double lod = levelOfDetail(assets->albedo.width, footprint, p.z, discRadius);
   const Rgb colour = surfaceColour(settings, assets->albedo, mapU(at), mapV(at), lod);
   const Vector3 normal = settings.relief > 0 ? reliefNormal(*this, at) : p;
-  const Rgb lit = (earthshine(*this, p) + directLight(*this, normal, p)) * colour;
+  const double sunUp = settings.renderModel == choice::physical ? sunAboveHorizon(*this, at)
+                                                                : terminator(dot(p, sunDirection));
+  const Rgb lit = (earthshine(*this, p) + directLight(*this, normal, sunUp)) * colour;
   const Rgb shaded =
       settings.event == choice::lunarEclipse ? umbralShade(settings, p, lit, colour) : lit;
   return frameGrade(*this, shaded);
