@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,15 +17,43 @@ static_assert(sizeof(Texel) == 3 * sizeof(float));
 
 // One level of an equirectangular map of the whole Moon, row 0 at the north pole.
 // u runs across a row (periodic), v down the rows.
+//
+// The texels are held in exactly one of three forms, chosen by what the level is made from, so
+// that a 16384 × 8192 albedo map with its levels and a 5760 × 2880 elevation map fit in 1 GiB.
+// Each form reads back as exactly the floats a Texel of today's maps holds, so frames are the
+// same whichever form a map arrives in.
 struct Map {
   std::int32_t width = 0;
   std::int32_t height = 0;
-  // Row-major, row 0 first; resizing leaves new texels unset for the code that builds the map.
+  // Linear-light RGB, row-major, row 0 first: the levels, and maps built by hand. Resizing
+  // leaves new texels unset for the code that builds the map.
   foundation::UnsetVector<Texel> texels;
-  std::vector<Map> mips;      // level 1 (half size) first; levels have no mips
+  // Or an 8-bit image's codes, red, green and blue per texel, each read as codeValues[code]
+  // (the base level of a colour map): a quarter of the floats' memory.
+  foundation::UnsetVector<std::uint8_t> codes;
+  const std::array<float, 256>* codeValues = nullptr;
+  // Or one value per texel, read in all three channels (an elevation map): a third.
+  foundation::UnsetVector<float> grey;
+  std::vector<Map> mips;  // level 1 (half size) first; levels have no mips
+
+  // The texels held, in whichever form.
+  std::size_t texelCount() const;
+  // Texel i (row-major) as floats, in whichever form; i < texelCount().
+  Texel texel(std::size_t i) const;
 
   // Bilinear sample at (u, v), blending levels by lod in octaves (0 = base level).
   Rgb sample(double u, double v, double lod) const;
+  // Cubic B-spline sample of the base level at (u, v), for magnification (a texel wider than a
+  // pixel), where bilinear filtering shows the texel grid as diamonds. Periodic in u, rows
+  // clamped at the poles as sample's are. The result is a weighted mean of the 4 × 4 texels
+  // around (u, v) with non-negative weights, so it never leaves their range (no ringing); it
+  // reproduces a constant and a linear ramp exactly and has continuous first and second
+  // derivatives across texel boundaries. It does not pass through the texels: it is slightly
+  // softer than bilinear at a texel's centre. Allocates nothing.
+  Rgb sampleSmooth(double u, double v) const;
+  // One sample for any lod: sampleSmooth at lod <= 0 (and for a NaN lod), sample at lod >= 1,
+  // and between them the two blended linearly by lod, so the result is continuous in lod.
+  Rgb sampleAtLevel(double u, double v, double lod) const;
   // Replaces the levels by the full chain built from the base level.
   void buildMips();
 };

@@ -55,14 +55,14 @@ TEST_F(LoadAssets, AlbedoAloneLoadsWithItsLevelsAndNoElevation) {
   const auto assets = loadAssets(folder_.path().string());
   EXPECT_EQ(assets->albedo.width, 4);
   EXPECT_EQ(assets->albedo.height, 2);
-  EXPECT_EQ(assets->albedo.texels.size(), 8u);
+  EXPECT_EQ(assets->albedo.texelCount(), 8u);
   ASSERT_EQ(assets->albedo.mips.size(), 2u);
   EXPECT_EQ(assets->albedo.mips[0].width, 2);
   EXPECT_EQ(assets->albedo.mips[0].height, 1);
   EXPECT_EQ(assets->albedo.mips[1].width, 1);
   EXPECT_EQ(assets->albedo.mips[1].height, 1);
   EXPECT_FALSE(assets->hasElevation);
-  EXPECT_TRUE(assets->elevation.texels.empty());
+  EXPECT_EQ(assets->elevation.texelCount(), 0u);
 }
 
 TEST_F(LoadAssets, DecodesSrgbBytesToLinearLight) {
@@ -72,8 +72,9 @@ TEST_F(LoadAssets, DecodesSrgbBytesToLinearLight) {
   pixels[3] = 0;
   writeFile(albedo(), encodePng(4, 2, 4, pixels));
   const Map map = readColor(albedo().string());
-  ASSERT_EQ(map.texels.size(), 8u);
-  for (const Texel& texel : map.texels) {
+  ASSERT_EQ(map.texelCount(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    const Texel texel = map.texel(i);
     EXPECT_EQ(texel.r, 0.0f);
     EXPECT_EQ(texel.g, 1.0f);
     EXPECT_EQ(texel.b, static_cast<float>(10.0 / 255.0 / 12.92));
@@ -81,7 +82,7 @@ TEST_F(LoadAssets, DecodesSrgbBytesToLinearLight) {
   // Grey pixels expand to three equal channels.
   std::vector<unsigned char> grey(8, 128);
   writeFile(albedo(), encodePng(4, 2, 1, grey));
-  const float mid = readColor(albedo().string()).texels[5].g;
+  const float mid = readColor(albedo().string()).texel(5).g;
   EXPECT_EQ(mid, static_cast<float>(std::pow((128.0 / 255.0 + 0.055) / 1.055, 2.4)));
 }
 
@@ -90,8 +91,8 @@ TEST_F(LoadAssets, ReadsTopRowFirst) {
   pixels[0] = 255;  // red at the top left
   writeFile(albedo(), encodePng(4, 2, 3, pixels));
   const Map map = readColor(albedo().string());
-  EXPECT_EQ(map.texels[0].r, 1.0f);
-  EXPECT_EQ(map.texels[4].r, 0.0f);
+  EXPECT_EQ(map.texel(0).r, 1.0f);
+  EXPECT_EQ(map.texel(4).r, 0.0f);
 }
 
 TEST_F(LoadAssets, DecodesJpeg) {
@@ -100,7 +101,7 @@ TEST_F(LoadAssets, DecodesJpeg) {
   EXPECT_EQ(map.width, 16);
   EXPECT_EQ(map.height, 8);
   const double expected = std::pow((200.0 / 255.0 + 0.055) / 1.055, 2.4);
-  EXPECT_TRUE(near(map.texels[37].g, expected, 0.02));
+  EXPECT_TRUE(near(map.texel(37).g, expected, 0.02));
 }
 
 TEST_F(LoadAssets, RefusesBadAlbedoFiles) {
@@ -155,9 +156,9 @@ TEST_F(LoadAssets, ReadsTheElevationGrid) {
   EXPECT_EQ(assets->elevation.width, 4);
   EXPECT_EQ(assets->elevation.height, 2);
   EXPECT_TRUE(assets->elevation.mips.empty());
-  ASSERT_EQ(assets->elevation.texels.size(), heights.size());
+  ASSERT_EQ(assets->elevation.texelCount(), heights.size());
   for (std::size_t i = 0; i < heights.size(); ++i) {
-    const Texel& texel = assets->elevation.texels[i];
+    const Texel texel = assets->elevation.texel(i);
     EXPECT_EQ(texel.r, heights[i]);
     EXPECT_EQ(texel.g, heights[i]);
     EXPECT_EQ(texel.b, heights[i]);
@@ -187,13 +188,13 @@ TEST_F(LoadAssets, RefusesBadElevationFiles) {
       {"4 bytes", Bytes(complete.begin(), complete.begin() + 4), "Invalid elevation size"},
       {"W = 3", heightFile(3, 2, eight), "Invalid elevation size"},
       {"H = 1", heightFile(4, 1, eight), "Invalid elevation size"},
-      {"W = 16385", heightFile(16385, 2, {}), "Invalid elevation size"},
-      {"H = 8193", heightFile(4, 8193, {}), "Invalid elevation size"},
+      {"W = 23041", heightFile(23041, 2, {}), "Invalid elevation size"},
+      {"H = 11521", heightFile(4, 11521, {}), "Invalid elevation size"},
       {"W < 0", heightFile(-4, 2, eight), "Invalid elevation size"},
       {"31 bytes of samples", Bytes(complete.begin(), complete.end() - 1),
        "Incomplete elevation map"},
       {"bad sample in a short file", badThenShort, "Incomplete elevation map"},
-      {"largest size, no samples", heightFile(16384, 8192, {}), "Incomplete elevation map"},
+      {"largest size, no samples", heightFile(23040, 11520, {}), "Incomplete elevation map"},
       {"20.5", withSample(20.5f), "Invalid elevation sample"},
       {"-21", withSample(-21.0f), "Invalid elevation sample"},
       {"+inf", withSample(inf), "Invalid elevation sample"},
@@ -210,10 +211,10 @@ TEST(LoadAssetsShippedMap, AlbedoLoadsAtFullSize) {
   const Map map = readColor(test::resource("moon-albedo.jpg").string());
   EXPECT_EQ(map.width, 4096);
   EXPECT_EQ(map.height, 2048);
-  ASSERT_EQ(map.texels.size(), 4096u * 2048u);
+  ASSERT_EQ(map.texelCount(), 4096u * 2048u);
   double sum = 0;
-  for (const Texel& texel : map.texels) sum += texel.g;
-  const double mean = sum / static_cast<double>(map.texels.size());
+  for (std::size_t i = 0; i < map.texelCount(); ++i) sum += map.texel(i).g;
+  const double mean = sum / static_cast<double>(map.texelCount());
   EXPECT_GT(mean, 0.02);
   EXPECT_LT(mean, 0.6);
 }
