@@ -1,14 +1,14 @@
-#include "assets/assets.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "assets/assets.h"
 #include "assets/fixture_files.h"
 #include "support/near.h"
 #include "support/resources.h"
@@ -217,6 +217,127 @@ TEST(LoadAssetsShippedMap, AlbedoLoadsAtFullSize) {
   const double mean = sum / static_cast<double>(map.texelCount());
   EXPECT_GT(mean, 0.02);
   EXPECT_LT(mean, 0.6);
+}
+
+// A folder of finer maps beside the bundle's resources folder (folder_).
+class FinerMaps : public LoadAssets {
+ protected:
+  std::filesystem::path finer() const { return finer_.path(); }
+  MapFolders folders() const { return {folder_.path().string(), finer().string()}; }
+  std::string error(const MapFolders& folders) const {
+    try {
+      loadAssets(folders);
+    } catch (const std::runtime_error& failure) {
+      return failure.what();
+    }
+    return "";
+  }
+  test::TempFolder finer_;
+};
+
+Bytes greyPng(unsigned char level) {
+  return encodePng(8, 4, 3, solidRgb(8, 4, level, level, level));
+}
+
+TEST_F(FinerMaps, ReplaceTheBundlesMapByMap) {
+  // Each map is told by its value: the bundle's albedo is grey 10, its heights 1 km.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, Bytes>> resources;
+    std::vector<std::pair<std::string, Bytes>> finer;
+    unsigned char albedo;
+    float height;
+  };
+  const Bytes bundleAlbedo = greyPng(10);
+  const Bytes bundleHeights = heightFile(4, 2, std::vector<float>(8, 1.0f));
+  const Bytes finerHeights = heightFile(8, 4, std::vector<float>(32, -2.5f));
+  const std::vector<Case> cases = {
+      {"albedo", {}, {{"moon-albedo.jpg", greyPng(20)}}, 20, 1.0f},
+      {"heights", {}, {{"moon-height.bin", finerHeights}}, 10, -2.5f},
+      {"both",
+       {},
+       {{"moon-albedo.png", greyPng(30)}, {"moon-height.bin", finerHeights}},
+       30,
+       -2.5f},
+      {"PNG before JPEG",
+       {},
+       {{"moon-albedo.png", greyPng(40)}, {"moon-albedo.jpg", greyPng(50)}},
+       40,
+       1.0f},
+      {"the bundle's PNG before its JPEG",
+       {{"moon-albedo.png", greyPng(60)}},
+       {{"moon-height.bin", finerHeights}},
+       60,
+       -2.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& folder : {folder_.path(), finer()}) {
+      for (const char* name : {"moon-albedo.png", "moon-albedo.jpg", "moon-height.bin"})
+        std::filesystem::remove(folder / name);
+    }
+    writeFile(albedo(), bundleAlbedo);
+    writeFile(elevation(), bundleHeights);
+    for (const auto& [name, bytes] : c.resources) writeFile(folder_ / name, bytes);
+    for (const auto& [name, bytes] : c.finer) writeFile(finer() / name, bytes);
+
+    const auto assets = loadAssets(folders());
+    const double level = c.albedo / 255.0;
+    EXPECT_NEAR(assets->albedo.texel(5).g, std::pow((level + 0.055) / 1.055, 2.4), 2e-3);
+    ASSERT_TRUE(assets->hasElevation);
+    EXPECT_EQ(assets->elevation.texel(3).r, c.height);
+  }
+}
+
+TEST_F(FinerMaps, RefuseAFolderThatCannotBeMeant) {
+  writeFile(albedo(), greyPng(10));
+  writeFile(finer() / "file", greyPng(10));
+  const std::string missing = (finer() / "missing").string();
+  const std::string file = (finer() / "file").string();
+  const std::string empty = finer().string();
+  const struct {
+    std::string folder;
+    std::string message;
+  } cases[] = {
+      {"relative/maps", "TAVRIN_MAPS is not an absolute path: relative/maps"},
+      {missing, "TAVRIN_MAPS names no folder: " + missing},
+      {file, "TAVRIN_MAPS names no folder: " + file},
+      {empty, "TAVRIN_MAPS holds no moon-albedo.png, moon-albedo.jpg or moon-height.bin: " + empty},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error({folder_.path().string(), c.folder}), c.message) << c.folder;
+  }
+}
+
+TEST_F(FinerMaps, NameTheirFileWhenRefused) {
+  writeFile(albedo(), greyPng(10));
+  const std::string heights = (finer() / "moon-height.bin").string();
+  const std::string albedoPng = (finer() / "moon-albedo.png").string();
+  writeFile(heights, Bytes{1, 0, 0, 0, 1, 0, 0, 0});
+  EXPECT_EQ(error(folders()), heights + ": Invalid elevation size");
+  writeFile(albedoPng, encodePng(3, 100, 3, solidRgb(3, 100, 1, 2, 3)));
+  EXPECT_EQ(error(folders()), albedoPng + ": Invalid texture dimensions");
+  // A folder under a map's name is refused, not passed over.
+  std::filesystem::remove(albedoPng);
+  std::filesystem::create_directory(albedoPng);
+  EXPECT_EQ(error(folders()), albedoPng + ": Invalid lunar texture");
+}
+
+// LOLA's LDEM_16 grid, the size a finer elevation model arrives in.
+TEST_F(FinerMaps, LoadAnLdem16SizedElevationModel) {
+  writeFile(albedo(), greyPng(10));
+  constexpr std::int32_t kWidth = 5760;
+  constexpr std::int32_t kHeight = 2880;
+  std::vector<float> samples(static_cast<std::size_t>(kWidth) * kHeight);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<float>(i % 4001) * 1e-3f;
+  writeFile(finer() / "moon-height.bin", heightFile(kWidth, kHeight, samples));
+  const auto assets = loadAssets(folders());
+  ASSERT_EQ(assets->elevation.width, kWidth);
+  ASSERT_EQ(assets->elevation.height, kHeight);
+  ASSERT_EQ(assets->elevation.texelCount(), samples.size());
+  for (const std::size_t i : {std::size_t{0}, std::size_t{12345}, samples.size() - 1})
+    EXPECT_EQ(assets->elevation.texel(i).b, samples[i]);
 }
 
 }  // namespace

@@ -249,6 +249,34 @@ TEST(MapForms, ReadAsTheirFloatTexels) {
   EXPECT_TRUE(height.r == height.g && height.g == height.b);
 }
 
+// The finest albedo map a user installs, fed in as decoded pixels: held as its codes, with the
+// full chain of levels.
+TEST(MapForms, HoldASixteenKAlbedoWithItsLevels) {
+  constexpr std::int32_t kWidth = 16384;
+  constexpr std::int32_t kHeight = 8192;
+  foundation::UnsetVector<std::uint8_t> rgb;
+  rgb.resize(std::size_t{3} * kWidth * kHeight);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i % 251);
+  Map map = linearColorMap(kWidth, kHeight, std::move(rgb));
+  EXPECT_EQ(map.codes.size(), std::size_t{3} * kWidth * kHeight);
+  EXPECT_TRUE(map.texels.empty());
+  map.buildMips();
+  ASSERT_EQ(map.mips.size(), 14u);
+  EXPECT_EQ(map.mips.back().width, 1);
+  const Texel last = map.texel(map.texelCount() - 1);
+  EXPECT_EQ(last.b, (*map.codeValues)[(std::size_t{3} * kWidth * kHeight - 1) % 251]);
+  // Level 1's first texel averages the first two texels of rows 0 and 1.
+  const auto average = [&](std::size_t channel) {
+    const auto value = [&](std::size_t texel) {
+      return double{(*map.codeValues)[(3 * texel + channel) % 251]};
+    };
+    return static_cast<float>(0.25 * value(0) + 0.25 * value(1) + 0.25 * value(kWidth) +
+                              0.25 * value(kWidth + 1));
+  };
+  EXPECT_EQ(map.mips[0].texels[0].r, average(0));
+  EXPECT_EQ(map.mips[0].texels[0].b, average(2));
+}
+
 // The texel coordinate of u or v along a side of n texels: texel centres at whole numbers.
 double texelCoordinate(double uv, std::int32_t n) { return uv * n - 0.5; }
 
