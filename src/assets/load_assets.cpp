@@ -18,7 +18,11 @@ namespace {
 constexpr std::array<const char*, 2> kAlbedoNames = {"moon-albedo.png", "moon-albedo.jpg"};
 constexpr const char* kElevationName = "moon-height.bin";
 
-std::string inFolder(const std::string& folder, const char* name) { return folder + "/" + name; }
+// The UTF-8 path of name in folder, with the platform's separator.
+std::string inFolder(const std::string& folder, const char* name) {
+  const std::u8string path = (utf8Path(folder) / name).u8string();
+  return {path.begin(), path.end()};
+}
 
 // Whether anything answers to the name: a file, or a folder or device that reading refuses.
 bool present(const std::string& path) {

@@ -32,6 +32,14 @@ struct CodeTexels {
   }
 };
 
+struct StepTexels {
+  const RgbOf<std::uint16_t>* steps;
+  static constexpr float kStep = 1.0f / 65535.0f;
+  Texel operator()(std::size_t i) const {
+    return {steps[i].r * kStep, steps[i].g * kStep, steps[i].b * kStep};
+  }
+};
+
 struct GreyTexels {
   const float* values;
   Texel operator()(std::size_t i) const { return {values[i], values[i], values[i]}; }
@@ -42,6 +50,7 @@ template <class Use>
 decltype(auto) withTexels(const Map& map, Use&& use) {
   if (!map.codes.empty()) return use(CodeTexels{map.codes.data(), *map.codeValues});
   if (!map.grey.empty()) return use(GreyTexels{map.grey.data()});
+  if (!map.steps.empty()) return use(StepTexels{map.steps.data()});
   return use(FloatTexels{map.texels.data()});
 }
 
@@ -162,21 +171,38 @@ Texel boxAverage(const Map& source, const Texels& texelAt, std::int32_t x, std::
   return {average(a.r, b.r, c.r, d.r), average(a.g, b.g, c.g, d.g), average(a.b, b.b, c.b, d.b)};
 }
 
-// Odd sides truncate: the source's last column or row is dropped.
-Map halved(const Map& source) {
+std::uint16_t toSteps(float value) {
+  return static_cast<std::uint16_t>(std::clamp(value, 0.0f, 1.0f) * 65535.0f + 0.5f);
+}
+
+// The next coarser level of source, as Texels or in steps. Odd sides truncate: the source's
+// last column or row is dropped.
+Map halved(const Map& source, bool steps) {
   Map level;
   level.width = std::max(1, source.width / 2);
   level.height = std::max(1, source.height / 2);
-  level.texels.resize(static_cast<std::size_t>(level.width) *
-                      static_cast<std::size_t>(level.height));
+  const std::size_t count =
+      static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height);
+  if (steps) {
+    level.steps.resize(count);
+  } else {
+    level.texels.resize(count);
+  }
   foundation::boundedParallel(
       static_cast<std::uint64_t>(level.height), 16, [] {},
       [&](std::size_t y) {
         const auto row = static_cast<std::int32_t>(y);
-        Texel* out = level.texels.data() + y * static_cast<std::size_t>(level.width);
+        const std::size_t first = y * static_cast<std::size_t>(level.width);
         withTexels(source, [&](const auto& texels) {
-          for (std::int32_t x = 0; x < level.width; ++x)
-            out[x] = boxAverage(source, texels, x, row);
+          for (std::int32_t x = 0; x < level.width; ++x) {
+            const Texel average = boxAverage(source, texels, x, row);
+            const std::size_t i = first + static_cast<std::size_t>(x);
+            if (steps) {
+              level.steps[i] = {toSteps(average.r), toSteps(average.g), toSteps(average.b)};
+            } else {
+              level.texels[i] = average;
+            }
+          }
         });
       });
   return level;
@@ -187,6 +213,7 @@ Map halved(const Map& source) {
 std::size_t Map::texelCount() const {
   if (!codes.empty()) return codes.size() / 3;
   if (!grey.empty()) return grey.size();
+  if (!steps.empty()) return steps.size();
   return texels.size();
 }
 
@@ -224,9 +251,10 @@ Rgb Map::sampleAtLevel(double u, double v, double lod) const {
 void Map::buildMips() {
   mips.clear();
   if (texelCount() == 0) return;
+  const bool inSteps = !codes.empty() && texelCount() > kExactLevelsTexels;
   const Map* source = this;
   while (source->width > 1 || source->height > 1) {
-    mips.push_back(halved(*source));
+    mips.push_back(halved(*source, inSteps));
     source = &mips.back();
   }
 }

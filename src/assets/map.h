@@ -18,10 +18,11 @@ static_assert(sizeof(Texel) == 3 * sizeof(float));
 // One level of an equirectangular map of the whole Moon, row 0 at the north pole.
 // u runs across a row (periodic), v down the rows.
 //
-// The texels are held in exactly one of three forms, chosen by what the level is made from, so
-// that a 16384 × 8192 albedo map with its levels and a 5760 × 2880 elevation map fit in 1 GiB.
-// Each form reads back as exactly the floats a Texel of today's maps holds, so frames are the
-// same whichever form a map arrives in.
+// The texels are held in one of four forms, chosen by what the level is made from, so that a
+// 16384 × 8192 albedo map with its levels and a 5760 × 2880 elevation map fit in 1 GiB. The
+// codes and the heights read back as exactly the floats Texels of them hold; the 16-bit form is
+// within 1/131070 of them, and is only used beyond the shipped map's size, so that frames made
+// with the shipped maps are the same whatever the forms.
 struct Map {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -34,6 +35,9 @@ struct Map {
   const std::array<float, 256>* codeValues = nullptr;
   // Or one value per texel, read in all three channels (an elevation map): a third.
   foundation::UnsetVector<float> grey;
+  // Or linear-light RGB in steps of 1/65535 (the levels of a colour map of more texels than
+  // kExactLevelsTexels): half the floats' memory.
+  foundation::UnsetVector<RgbOf<std::uint16_t>> steps;
   std::vector<Map> mips;  // level 1 (half size) first; levels have no mips
 
   // The texels held, in whichever form.
@@ -54,8 +58,12 @@ struct Map {
   // One sample for any lod: sampleSmooth at lod <= 0 (and for a NaN lod), sample at lod >= 1,
   // and between them the two blended linearly by lod, so the result is continuous in lod.
   Rgb sampleAtLevel(double u, double v, double lod) const;
-  // Replaces the levels by the full chain built from the base level.
+  // Replaces the levels by the full chain built from the base level: held as Texels, but in
+  // steps for a base level of codes with more than kExactLevelsTexels texels.
   void buildMips();
+
+  // The shipped albedo map's size, 4096 × 2048.
+  static constexpr std::size_t kExactLevelsTexels = std::size_t{4096} * 2048;
 };
 
 }  // namespace tavrin

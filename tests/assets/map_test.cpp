@@ -249,32 +249,53 @@ TEST(MapForms, ReadAsTheirFloatTexels) {
   EXPECT_TRUE(height.r == height.g && height.g == height.b);
 }
 
-// The finest albedo map a user installs, fed in as decoded pixels: held as its codes, with the
-// full chain of levels.
-TEST(MapForms, HoldASixteenKAlbedoWithItsLevels) {
-  constexpr std::int32_t kWidth = 16384;
-  constexpr std::int32_t kHeight = 8192;
-  foundation::UnsetVector<std::uint8_t> rgb;
-  rgb.resize(std::size_t{3} * kWidth * kHeight);
-  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i % 251);
-  Map map = linearColorMap(kWidth, kHeight, std::move(rgb));
-  EXPECT_EQ(map.codes.size(), std::size_t{3} * kWidth * kHeight);
-  EXPECT_TRUE(map.texels.empty());
-  map.buildMips();
-  ASSERT_EQ(map.mips.size(), 14u);
-  EXPECT_EQ(map.mips.back().width, 1);
-  const Texel last = map.texel(map.texelCount() - 1);
-  EXPECT_EQ(last.b, (*map.codeValues)[(std::size_t{3} * kWidth * kHeight - 1) % 251]);
-  // Level 1's first texel averages the first two texels of rows 0 and 1.
-  const auto average = [&](std::size_t channel) {
-    const auto value = [&](std::size_t texel) {
+// Albedo maps fed in as decoded pixels: held as their codes, with the full chain of levels,
+// which are exact up to the shipped map's size and in 16-bit steps beyond it (the finest map a
+// user installs).
+TEST(MapForms, HoldFineAlbedoMapsCompactly) {
+  const struct {
+    std::int32_t width;
+    std::int32_t height;
+    std::size_t levels;
+    bool exact;
+  } cases[] = {{4096, 2048, 12, true}, {16384, 8192, 14, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const std::size_t count = static_cast<std::size_t>(c.width) * c.height;
+    foundation::UnsetVector<std::uint8_t> rgb;
+    rgb.resize(3 * count);
+    std::array<std::uint8_t, 251> pattern{};
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < rgb.size(); i += pattern.size()) {
+      std::copy_n(pattern.begin(), std::min(pattern.size(), rgb.size() - i), rgb.begin() + i);
+    }
+    Map map = linearColorMap(c.width, c.height, std::move(rgb));
+    EXPECT_EQ(map.codes.size(), 3 * count);
+    EXPECT_TRUE(map.texels.empty());
+    map.buildMips();
+    ASSERT_EQ(map.mips.size(), c.levels);
+    EXPECT_EQ(map.mips.back().width, 1);
+    EXPECT_EQ(map.texel(count - 1).b, (*map.codeValues)[(3 * count - 1) % 251]);
+    for (const Map& level : map.mips) EXPECT_EQ(level.steps.empty(), c.exact);
+
+    // Level 1's first texel averages the first two texels of rows 0 and 1.
+    const auto value = [&](std::size_t texel, std::size_t channel) {
       return double{(*map.codeValues)[(3 * texel + channel) % 251]};
     };
-    return static_cast<float>(0.25 * value(0) + 0.25 * value(1) + 0.25 * value(kWidth) +
-                              0.25 * value(kWidth + 1));
-  };
-  EXPECT_EQ(map.mips[0].texels[0].r, average(0));
-  EXPECT_EQ(map.mips[0].texels[0].b, average(2));
+    const auto width = static_cast<std::size_t>(c.width);
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+      const auto average =
+          static_cast<float>(0.25 * value(0, channel) + 0.25 * value(1, channel) +
+                             0.25 * value(width, channel) + 0.25 * value(width + 1, channel));
+      const Texel first = map.mips[0].texel(0);
+      const float held = channel == 0 ? first.r : channel == 1 ? first.g : first.b;
+      if (c.exact) {
+        EXPECT_EQ(held, average);
+      } else {
+        EXPECT_NEAR(held, average, 0.5 / 65535 + 1e-7);
+      }
+    }
+  }
 }
 
 // The texel coordinate of u or v along a side of n texels: texel centres at whole numbers.
