@@ -43,13 +43,26 @@ Map linearColorMap(std::int32_t width, std::int32_t height,
                    foundation::UnsetVector<std::uint8_t> rgb) {
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (rgb.size() != 3 * count) throw std::runtime_error("Invalid lunar texture");
-  // The codes are kept as they are and decoded when read, through the table that made the
-  // float texels of earlier builds: the same values in a quarter of the memory.
+  const auto& linear = srgbToLinear();
   Map map;
   map.width = width;
   map.height = height;
-  map.codes = std::move(rgb);
-  map.codeValues = &srgbToLinear();
+  if (count > Map::kShippedTexels) {
+    map.codes = std::move(rgb);
+    map.codeValues = &linear;
+    return map;
+  }
+  map.texels.resize(count);
+  // A row at a time, on the process's workers: a 4K map is 8 million texels.
+  foundation::boundedParallel(
+      static_cast<std::uint64_t>(height), 16, [] {},
+      [&](std::size_t y) {
+        const std::size_t first = y * static_cast<std::size_t>(width);
+        for (std::size_t i = first; i < first + static_cast<std::size_t>(width); ++i) {
+          const std::uint8_t* code = rgb.data() + 3 * i;
+          map.texels[i] = {linear[code[0]], linear[code[1]], linear[code[2]]};
+        }
+      });
   return map;
 }
 
@@ -59,7 +72,6 @@ Map linearColorMap(std::int32_t width, std::int32_t height, std::span<const std:
   if (pixels.size() / bytesPerPixel < count) throw std::runtime_error("Invalid lunar texture");
   foundation::UnsetVector<std::uint8_t> rgb;
   rgb.resize(3 * count);
-  // A row at a time, on the process's workers: a 4K map is 8 million texels.
   foundation::boundedParallel(static_cast<std::uint64_t>(height), 16, [] {}, [&](std::size_t y) {
     const std::size_t first = y * static_cast<std::size_t>(width);
     for (std::size_t i = first; i < first + static_cast<std::size_t>(width); ++i) {

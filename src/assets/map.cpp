@@ -45,13 +45,15 @@ struct GreyTexels {
   Texel operator()(std::size_t i) const { return {values[i], values[i], values[i]}; }
 };
 
-// Calls use with the reader of map's texels; one branch per call, none per texel.
-template <class Use>
-decltype(auto) withTexels(const Map& map, Use&& use) {
+// Calls use with the reader of map's texels, or gives none for a map without texels; a branch
+// or two per call (the base level of a colour map first, then float levels), none per texel.
+template <class Result, class Use>
+Result withTexels(const Map& map, Result none, Use&& use) {
   if (!map.codes.empty()) return use(CodeTexels{map.codes.data(), *map.codeValues});
+  if (!map.texels.empty()) return use(FloatTexels{map.texels.data()});
   if (!map.grey.empty()) return use(GreyTexels{map.grey.data()});
   if (!map.steps.empty()) return use(StepTexels{map.steps.data()});
-  return use(FloatTexels{map.texels.data()});
+  return none;
 }
 
 std::size_t indexOf(const Map& map, std::int32_t row, std::int32_t column) {
@@ -111,8 +113,8 @@ Rgb bilinearSample(const Map& map, const Texels& texelAt, double u, double v) {
 }
 
 Rgb sampleLevel(const Map& map, double u, double v) {
-  if (map.texelCount() == 0) return {};
-  return withTexels(map, [&](const auto& texels) { return bilinearSample(map, texels, u, v); });
+  return withTexels(map, Rgb{},
+                    [&](const auto& texels) { return bilinearSample(map, texels, u, v); });
 }
 
 // The uniform cubic B-spline's weights for the four texels around a point a fraction t past
@@ -193,7 +195,7 @@ Map halved(const Map& source, bool steps) {
       [&](std::size_t y) {
         const auto row = static_cast<std::int32_t>(y);
         const std::size_t first = y * static_cast<std::size_t>(level.width);
-        withTexels(source, [&](const auto& texels) {
+        withTexels(source, false, [&](const auto& texels) {
           for (std::int32_t x = 0; x < level.width; ++x) {
             const Texel average = boxAverage(source, texels, x, row);
             const std::size_t i = first + static_cast<std::size_t>(x);
@@ -203,6 +205,7 @@ Map halved(const Map& source, bool steps) {
               level.texels[i] = average;
             }
           }
+          return true;
         });
       });
   return level;
@@ -218,7 +221,7 @@ std::size_t Map::texelCount() const {
 }
 
 Texel Map::texel(std::size_t i) const {
-  return withTexels(*this, [&](const auto& read) { return read(i); });
+  return withTexels(*this, Texel{}, [&](const auto& read) { return read(i); });
 }
 
 Rgb Map::sample(double u, double v, double lod) const {
@@ -238,8 +241,8 @@ Rgb Map::sample(double u, double v, double lod) const {
 }
 
 Rgb Map::sampleSmooth(double u, double v) const {
-  if (texelCount() == 0) return {};
-  return withTexels(*this, [&](const auto& read) { return bsplineSample(*this, read, u, v); });
+  return withTexels(*this, Rgb{},
+                    [&](const auto& read) { return bsplineSample(*this, read, u, v); });
 }
 
 Rgb Map::sampleAtLevel(double u, double v, double lod) const {
@@ -251,7 +254,7 @@ Rgb Map::sampleAtLevel(double u, double v, double lod) const {
 void Map::buildMips() {
   mips.clear();
   if (texelCount() == 0) return;
-  const bool inSteps = !codes.empty() && texelCount() > kExactLevelsTexels;
+  const bool inSteps = !codes.empty() && texelCount() > kShippedTexels;
   const Map* source = this;
   while (source->width > 1 || source->height > 1) {
     mips.push_back(halved(*source, inSteps));

@@ -19,10 +19,11 @@ static_assert(sizeof(Texel) == 3 * sizeof(float));
 // u runs across a row (periodic), v down the rows.
 //
 // The texels are held in one of four forms, chosen by what the level is made from, so that a
-// 16384 × 8192 albedo map with its levels and a 5760 × 2880 elevation map fit in 1 GiB. The
-// codes and the heights read back as exactly the floats Texels of them hold; the 16-bit form is
-// within 1/131070 of them, and is only used beyond the shipped map's size, so that frames made
-// with the shipped maps are the same whatever the forms.
+// 16384 × 8192 albedo map with its levels and a 5760 × 2880 elevation map fit in 1 GiB. An
+// albedo map up to the shipped size (kShippedTexels) is held as Texels throughout, as it always
+// was: its frames stay bit for bit and sampling it costs what it did (decoding codes adds a
+// tenth to a base-level sample). Heights are one float each, exactly the values read. A finer
+// albedo map keeps its 8-bit codes (decoded exactly) and 16-bit levels.
 struct Map {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -30,13 +31,13 @@ struct Map {
   // leaves new texels unset for the code that builds the map.
   foundation::UnsetVector<Texel> texels;
   // Or an 8-bit image's codes, red, green and blue per texel, each read as codeValues[code]
-  // (the base level of a colour map): a quarter of the floats' memory.
+  // (the base level of a fine colour map): a quarter of the floats' memory.
   foundation::UnsetVector<std::uint8_t> codes;
   const std::array<float, 256>* codeValues = nullptr;
   // Or one value per texel, read in all three channels (an elevation map): a third.
   foundation::UnsetVector<float> grey;
-  // Or linear-light RGB in steps of 1/65535 (the levels of a colour map of more texels than
-  // kExactLevelsTexels): half the floats' memory.
+  // Or linear-light RGB in steps of 1/65535, within 1/131070 of the floats (the levels of a
+  // fine colour map): half the floats' memory.
   foundation::UnsetVector<RgbOf<std::uint16_t>> steps;
   std::vector<Map> mips;  // level 1 (half size) first; levels have no mips
 
@@ -59,11 +60,11 @@ struct Map {
   // and between them the two blended linearly by lod, so the result is continuous in lod.
   Rgb sampleAtLevel(double u, double v, double lod) const;
   // Replaces the levels by the full chain built from the base level: held as Texels, but in
-  // steps for a base level of codes with more than kExactLevelsTexels texels.
+  // steps for a base level of codes with more than kShippedTexels texels.
   void buildMips();
 
-  // The shipped albedo map's size, 4096 × 2048.
-  static constexpr std::size_t kExactLevelsTexels = std::size_t{4096} * 2048;
+  // The shipped albedo map's texels, 4096 × 2048.
+  static constexpr std::size_t kShippedTexels = std::size_t{4096} * 2048;
 };
 
 }  // namespace tavrin

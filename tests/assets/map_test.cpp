@@ -215,11 +215,14 @@ void expectSame(const Rgb& a, const Rgb& b) {
 // and every smooth sample is bit for bit that of the same map held as Texels.
 TEST(MapForms, ReadAsTheirFloatTexels) {
   std::mt19937 random(3);
-  foundation::UnsetVector<std::uint8_t> rgb;
-  for (int i = 0; i < 13 * 7 * 3; ++i) rgb.push_back(static_cast<std::uint8_t>(random()));
-  Map coded = linearColorMap(13, 7, rgb);
+  std::array<float, 256> codeValues{};
+  for (float& value : codeValues) value = std::uniform_real_distribution<float>(0, 1)(random);
+  Map coded;
+  coded.width = 13;
+  coded.height = 7;
+  for (int i = 0; i < 13 * 7 * 3; ++i) coded.codes.push_back(static_cast<std::uint8_t>(random()));
+  coded.codeValues = &codeValues;
   ASSERT_EQ(coded.texelCount(), 13u * 7u);
-  ASSERT_TRUE(coded.texels.empty());
 
   Map grey;
   grey.width = 13;
@@ -249,9 +252,8 @@ TEST(MapForms, ReadAsTheirFloatTexels) {
   EXPECT_TRUE(height.r == height.g && height.g == height.b);
 }
 
-// Albedo maps fed in as decoded pixels: held as their codes, with the full chain of levels,
-// which are exact up to the shipped map's size and in 16-bit steps beyond it (the finest map a
-// user installs).
+// Albedo maps fed in as decoded pixels, with the full chain of levels: up to the shipped map's
+// size as floats, beyond it (the finest map a user installs) as their codes and 16-bit levels.
 TEST(MapForms, HoldFineAlbedoMapsCompactly) {
   const struct {
     std::int32_t width;
@@ -269,18 +271,25 @@ TEST(MapForms, HoldFineAlbedoMapsCompactly) {
     for (std::size_t i = 0; i < rgb.size(); i += pattern.size()) {
       std::copy_n(pattern.begin(), std::min(pattern.size(), rgb.size() - i), rgb.begin() + i);
     }
+    // The decoded value of every code, from a one-row map of them all.
+    foundation::UnsetVector<std::uint8_t> everyCode;
+    for (int code = 0; code < 256; ++code)
+      everyCode.insert(everyCode.end(), 3, static_cast<std::uint8_t>(code));
+    const Map decoded = linearColorMap(256, 1, everyCode);
+    const auto decode = [&](std::size_t code) { return decoded.texel(code).r; };
+
     Map map = linearColorMap(c.width, c.height, std::move(rgb));
-    EXPECT_EQ(map.codes.size(), 3 * count);
-    EXPECT_TRUE(map.texels.empty());
+    EXPECT_EQ(map.texels.empty(), !c.exact);
+    EXPECT_EQ(map.codes.size(), c.exact ? 0 : 3 * count);
     map.buildMips();
     ASSERT_EQ(map.mips.size(), c.levels);
     EXPECT_EQ(map.mips.back().width, 1);
-    EXPECT_EQ(map.texel(count - 1).b, (*map.codeValues)[(3 * count - 1) % 251]);
+    EXPECT_EQ(map.texel(count - 1).b, decode((3 * count - 1) % 251));
     for (const Map& level : map.mips) EXPECT_EQ(level.steps.empty(), c.exact);
 
     // Level 1's first texel averages the first two texels of rows 0 and 1.
     const auto value = [&](std::size_t texel, std::size_t channel) {
-      return double{(*map.codeValues)[(3 * texel + channel) % 251]};
+      return double{decode((3 * texel + channel) % 251)};
     };
     const auto width = static_cast<std::size_t>(c.width);
     for (std::size_t channel = 0; channel < 3; ++channel) {
