@@ -24,8 +24,8 @@ constexpr double largestFrameValue = 1e10;
 
 // A map that can be sampled: texels for every cell of a non-empty grid.
 bool hasTexels(const Map& map) {
-  return map.width > 0 && map.height > 0 && !map.texels.empty() &&
-         map.texels.size() ==
+  return map.width > 0 && map.height > 0 && map.texelCount() > 0 &&
+         map.texelCount() ==
              static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
 }
 
