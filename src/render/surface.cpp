@@ -57,6 +57,19 @@ Vector3 moonSpace(const Renderer& r, Vector3 n) {
 double mapU(const Selenographic& s) { return s.longitude / (2.0 * pi) + 0.5; }
 double mapV(const Selenographic& s) { return 0.5 - s.latitude / pi; }
 
+// How the maps are read: bilinear within and between levels (the standard model), or through
+// the smooth kernel where a texel covers more than a pixel, blended into the levels beyond
+// (the physical model), so that magnified maps show neither diamonds nor ringing.
+enum class Sampling { bilinear, smooth };
+
+Sampling sampling(const Settings& s) {
+  return s.renderModel == choice::physical ? Sampling::smooth : Sampling::bilinear;
+}
+
+Rgb sampled(const Map& map, double u, double v, double lod, Sampling how) {
+  return how == Sampling::smooth ? map.sampleAtLevel(u, v, lod) : map.sample(u, v, lod);
+}
+
 // Surface colour.
 
 constexpr double midGrey = 0.18;         // pivot of the contrast control
@@ -70,9 +83,11 @@ double graded(double luma, double channel, const Settings& s) {
 }
 
 // Sum of the four raw albedo neighbours of (u, v).
-Rgb neighbourSum(const Map& albedo, double u, double v, double lod) {
-  return albedo.sample(u + detailOffset, v, lod) + albedo.sample(u - detailOffset, v, lod) +
-         albedo.sample(u, v + detailOffset, lod) + albedo.sample(u, v - detailOffset, lod);
+Rgb neighbourSum(const Map& albedo, double u, double v, double lod, Sampling how) {
+  return sampled(albedo, u + detailOffset, v, lod, how) +
+         sampled(albedo, u - detailOffset, v, lod, how) +
+         sampled(albedo, u, v + detailOffset, lod, how) +
+         sampled(albedo, u, v - detailOffset, lod, how);
 }
 
 // Detail below 1 softens toward the neighbours' mean, above 1 sharpens away from it.
@@ -83,11 +98,12 @@ double detailed(double channel, double neighbourMean, double k) {
 // The surface colour K at map position (u, v) and level lod: the albedo with the
 // saturation, contrast and detail controls applied, never negative.
 Rgb surfaceColour(const Settings& s, const Map& albedo, double u, double v, double lod) {
-  const Rgb a = albedo.sample(u, v, lod);
+  const Sampling how = sampling(s);
+  const Rgb a = sampled(albedo, u, v, lod, how);
   const double luma = luminance(a);
   Rgb c{graded(luma, a.r, s), graded(luma, a.g, s), graded(luma, a.b, s)};
   if (s.detail != 1) {
-    const Rgb n = neighbourSum(albedo, u, v, lod);
+    const Rgb n = neighbourSum(albedo, u, v, lod, how);
     const double k = (s.detail - 1.0) * 0.65;
     c = {detailed(c.r, n.r / 4.0, k), detailed(c.g, n.g / 4.0, k), detailed(c.b, n.b / 4.0, k)};
   }
@@ -97,7 +113,11 @@ Rgb surfaceColour(const Settings& s, const Map& albedo, double u, double v, doub
 // Relief.
 
 // Height at map position (u, v), base level, in kilometres.
-double height(const Assets& maps, double u, double v) { return heightKm(maps, u, v); }
+double height(const Assets& maps, double u, double v, Sampling how) {
+  if (how == Sampling::bilinear) return heightKm(maps, u, v);
+  if (maps.hasElevation) return maps.elevation.sampleSmooth(u, v).r;
+  return albedoHeightScale * luminance(maps.albedo.sampleSmooth(u, v));
+}
 
 // Dimensionless slopes (km per km) along increasing longitude and increasing latitude.
 struct Slope {
@@ -105,17 +125,18 @@ struct Slope {
   double north;
 };
 
-Slope slope(const Assets& maps, const Selenographic& at) {
+Slope slope(const Assets& maps, const Selenographic& at, Sampling how) {
   const Map& heights = heightMap(maps);
   const double du = 1.0 / heights.width;
   const double dv = 1.0 / heights.height;
   const double u = mapU(at);
   const double v = mapV(at);
   const double east =
-      (height(maps, u + du, v) - height(maps, u - du, v)) /
+      (height(maps, u + du, v, how) - height(maps, u - du, v, how)) /
       (2.0 * du * (2.0 * pi) * moonRadiusKm * std::max(std::cos(at.latitude), 0.08));
   const double north =
-      (height(maps, u, v - dv) - height(maps, u, v + dv)) / (2.0 * dv * pi * moonRadiusKm);
+      (height(maps, u, v - dv, how) - height(maps, u, v + dv, how)) /
+      (2.0 * dv * pi * moonRadiusKm);
   return {east, north};
 }
 
@@ -137,7 +158,7 @@ Vector3 normalised(Vector3 n) { return (1.0 / std::sqrt(std::max(dot(n, n), 1e-2
 // scaled by the relief control. Heights come from the elevation map in kilometres, or
 // without one from albedoHeightScale × the albedo luminance.
 Vector3 reliefNormal(const Renderer& r, const Selenographic& at) {
-  const Slope s = slope(*r.assets, at);
+  const Slope s = slope(*r.assets, at, sampling(r.settings));
   const Vector3 bent =
       at.point - r.settings.relief * (s.east * eastTangent(at) + s.north * northTangent(at));
   return moonSpace(r, normalised(bent));
@@ -187,17 +208,11 @@ Rgb frameGrade(const Renderer& r, Rgb colour) {
   return r.exposure * product(product(product(colour, r.extinction), r.warmthGain), r.tintGain);
 }
 
-// Where the physical model reads a map directly: the one sampler it uses.
-Rgb physicalSample(const Map& map, double u, double v) { return map.sample(u, v, 0.0); }
-
 }  // namespace
 
 double Renderer::surfaceHeight(Vector3 p) const {
   const Selenographic at = selenographic(*this, p);
-  const double u = mapU(at);
-  const double v = mapV(at);
-  if (assets->hasElevation) return physicalSample(assets->elevation, u, v).r;
-  return albedoHeightScale * luminance(physicalSample(assets->albedo, u, v));
+  return height(*assets, mapU(at), mapV(at), Sampling::smooth);
 }
 
 Rgb Renderer::surface(Vector3 p, double footprint) const {

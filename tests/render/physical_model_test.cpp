@@ -169,12 +169,14 @@ TEST(PhysicalModel, ACraterFloorIsDarkUpToItsSunwardRim) {
     const Shadow shadow = shadowOf(maps, c.elevation, c.relief);
     // Dark from the western edge of the floor up to the crest of the eastern rim, lit from
     // half a texel past the crest on (where the normals, differences across two texels, face the
-    // Sun).
+    // Sun). The physical model reads the heights through the smooth kernel, which rounds the
+    // foot of the outer wall, so its normals there face the low Sun a little less than the
+    // standard model's bilinear ones: lit is most of the standard model's light.
     for (double t = -2; t <= 3; t += 0.25) {
       EXPECT_LT(shadow.at(eastOfCentre(t * texelKm)), 0.01) << t;
     }
     for (double t = 4.5; t <= 6; t += 0.25) {
-      EXPECT_GT(shadow.at(eastOfCentre(t * texelKm)), 0.9) << t;
+      EXPECT_GT(shadow.at(eastOfCentre(t * texelKm)), 0.75) << t;
     }
   }
 }
