@@ -139,7 +139,7 @@ void horizonRow(const PaddedHeights& grid, const std::vector<double>& steps, dou
 
 HorizonMap buildHorizons(const Assets& maps) {
   HorizonMap horizons;
-  if (heightMap(maps).texels.empty()) return horizons;
+  if (heightMap(maps).texelCount() == 0) return horizons;
   const PaddedHeights grid = resampled(maps);
   const std::vector<double> steps = rayTexels();
   const double texelKm = 2 * pi * moonRadiusKm / grid.width;
