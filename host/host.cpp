@@ -1,5 +1,7 @@
 #include "host.h"
 
+#include <utility>
+
 #include "guarded.h"
 #include "image.h"
 #include "property_schema.h"
@@ -41,6 +43,16 @@ Host::~Host() {
 std::vector<std::string> Host::fetchedSuites() const {
   const std::lock_guard lock(mutex_);
   return fetched_;
+}
+
+void Host::noteUndefinedClip(std::string name) {
+  const std::lock_guard lock(mutex_);
+  undefinedClips_.push_back(std::move(name));
+}
+
+std::vector<std::string> Host::undefinedClipsAsked() const {
+  const std::lock_guard lock(mutex_);
+  return undefinedClips_;
 }
 
 OfxPropertySetHandle Host::lend(std::unique_ptr<LentImage> image) {

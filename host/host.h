@@ -37,6 +37,10 @@ class Host {
 
   // The suite names the plug-in asked fetchSuite for, in order.
   std::vector<std::string> fetchedSuites() const;
+  // Clip names the plug-in asked clipGetHandle for on an effect that does not define them, in
+  // order: the standard makes a name defined in the effect's context a precondition.
+  void noteUndefinedClip(std::string name);
+  std::vector<std::string> undefinedClipsAsked() const;
 
   // Images handed to the plug-in: lend gives the handle of a new one; release takes it back,
   // kOfxStatErrBadHandle for a handle not lent or already released.
@@ -63,6 +67,7 @@ class Host {
   Messages messages_;
   mutable std::mutex mutex_;  // guards what follows
   std::vector<std::string> fetched_;
+  std::vector<std::string> undefinedClips_;
   std::map<OfxPropertySetHandle, std::unique_ptr<LentImage>> lent_;
   int imagesFetched_ = 0;
   int imagesReleased_ = 0;

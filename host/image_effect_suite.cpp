@@ -67,7 +67,8 @@ OfxStatus clipHandle(OfxImageEffectHandle handle, const char* name, OfxImageClip
   }
   Clip* found = name == nullptr ? nullptr : effect->clip(name);
   if (found == nullptr) {
-    return kOfxStatErrUnknown;
+    effect->properties().host().noteUndefinedClip(name == nullptr ? "" : name);
+    return kOfxStatErrBadHandle;
   }
   if (clip == nullptr) {
     return kOfxStatErrValue;

@@ -121,9 +121,18 @@ OfxStatus Param::countKeys(unsigned int* count) const {
   return kOfxStatOK;
 }
 
-const char* Param::handOut(const std::string& text) const {
+OfxStatus Param::handOut(std::optional<OfxTime> time, const char** text) const {
   const auto lock = set_->lock();
-  return handedOut_.insert(text).first->c_str();
+  if (!value_) {
+    return kOfxStatErrBadHandle;
+  }
+  *text = std::get<std::string>(steppedAt(time.value_or(set_->time_))).c_str();
+  return kOfxStatOK;
+}
+
+std::size_t Param::valuesHeld() const {
+  const auto lock = set_->lock();
+  return keys_.empty() ? (value_ ? 1 : 0) : keys_.size();
 }
 
 OfxStatus Param::accepts(const ParamValue& value) const {
@@ -158,6 +167,14 @@ ParamValue Param::at(OfxTime time) const {
   }
   const auto before = std::prev(after);
   return between(before->second, before->first, after->second, after->first, time);
+}
+
+const ParamValue& Param::steppedAt(OfxTime time) const {
+  if (keys_.empty()) {
+    return *value_;
+  }
+  const auto after = keys_.upper_bound(time);
+  return after == keys_.begin() ? after->second : std::prev(after)->second;
 }
 
 std::optional<OfxTime> Param::store(std::optional<OfxTime> key, const ParamValue& value) {

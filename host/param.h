@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -63,12 +62,19 @@ class Param : public Object {
   OfxStatus read(std::optional<OfxTime> time, ParamValue* value) const;
   OfxStatus write(std::optional<OfxTime> key, const ParamValue& value);
   OfxStatus countKeys(unsigned int* count) const;
-  // A string value as the suite hands it out: valid as long as the parameter lives.
-  const char* handOut(const std::string& text) const;
+  // A string parameter's value as the suite hands it out: the text the parameter itself
+  // holds at that time (its value, or the key that holds then), valid until the parameter is
+  // next written. kOfxStatErrBadHandle without a value.
+  OfxStatus handOut(std::optional<OfxTime> time, const char** text) const;
+  // For tests: the values the parameter holds, the one value or one per key; what it hands
+  // out adds none.
+  std::size_t valuesHeld() const;
 
  private:
   OfxStatus accepts(const ParamValue& value) const;
   ParamValue at(OfxTime time) const;
+  // The stored value that holds at `time` for a value that steps between keys.
+  const ParamValue& steppedAt(OfxTime time) const;
   // Stores without recording; returns the key time written, if any.
   std::optional<OfxTime> store(std::optional<OfxTime> key, const ParamValue& value);
 
@@ -78,7 +84,6 @@ class Param : public Object {
   PropertySet properties_;
   std::optional<ParamValue> value_;  // the value while there are no keys
   std::map<OfxTime, ParamValue> keys_;
-  mutable std::set<std::string> handedOut_;  // every string value read through the suite
 };
 
 }  // namespace tavrin::host

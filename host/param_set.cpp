@@ -66,7 +66,7 @@ OfxStatus ParamSet::editBegin(std::string label) {
     return kOfxStatFailed;
   }
   editing_ = true;
-  steps_.push_back({std::move(label), true, {}});
+  beginStep({std::move(label), true, {}});
   return kOfxStatOK;
 }
 
@@ -86,7 +86,7 @@ bool ParamSet::editing() const {
 
 std::vector<UndoStep> ParamSet::undoSteps() const {
   const auto locked = lock();
-  return steps_;
+  return {steps_.begin(), steps_.end()};
 }
 
 void ParamSet::clearUndoSteps() {
@@ -96,9 +96,16 @@ void ParamSet::clearUndoSteps() {
 
 void ParamSet::record(ParamWrite write) {
   if (!editing_) {
-    steps_.push_back({"", false, {}});
+    beginStep({"", false, {}});
   }
   steps_.back().writes.push_back(std::move(write));
+}
+
+void ParamSet::beginStep(UndoStep step) {
+  steps_.push_back(std::move(step));
+  if (steps_.size() > undoDepth) {
+    steps_.pop_front();
+  }
 }
 
 }  // namespace tavrin::host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,10 +34,12 @@ struct UndoStep {
 };
 
 // The parameters of an effect, in the order they were defined, with the host's current time
-// and the undo history of what the plug-in wrote. Thread-safe.
+// and the undo history of what the plug-in wrote, its latest `undoDepth` steps, as a host's
+// undo stack keeps: a plug-in that writes on every frame does not grow it. Thread-safe.
 class ParamSet : public Object {
  public:
   static constexpr ObjectKind objectKind = ObjectKind::paramSet;
+  static constexpr std::size_t undoDepth = 100;
 
   explicit ParamSet(Host& host);
   // The instances of every parameter of a descriptor's set.
@@ -64,7 +68,7 @@ class ParamSet : public Object {
   OfxStatus editEnd();
   // Whether an edit block is open.
   bool editing() const;
-  // The undo history, oldest first.
+  // The undo history, oldest first; older steps beyond the depth are gone.
   std::vector<UndoStep> undoSteps() const;
   void clearUndoSteps();
 
@@ -74,6 +78,7 @@ class ParamSet : public Object {
   std::unique_lock<std::mutex> lock() const { return std::unique_lock(mutex_); }
   // With the lock held.
   void record(ParamWrite write);
+  void beginStep(UndoStep step);
 
   Host* host_;
   PropertySet properties_;
@@ -81,7 +86,7 @@ class ParamSet : public Object {
   mutable std::mutex mutex_;  // guards what follows and the values of every parameter
   OfxTime time_ = 0;
   bool editing_ = false;
-  std::vector<UndoStep> steps_;
+  std::deque<UndoStep> steps_;
 };
 
 }  // namespace tavrin::host

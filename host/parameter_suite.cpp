@@ -90,19 +90,17 @@ OfxStatus readValue(OfxParamHandle handle, std::optional<OfxTime> time, va_list 
   if (const auto fault = param->properties().host().faults().paramGetFault(param->name())) {
     return *fault;
   }
+  if (takesString(*param)) {
+    const char** out = va_arg(values, const char**);
+    return out != nullptr ? param->handOut(time, out) : kOfxStatErrValue;
+  }
   ParamValue value;
   if (const auto answer = param->properties().host().faults().choiceAnswer(param->name())) {
     value = *answer;
   } else if (const OfxStatus status = param->read(time, &value); status != kOfxStatOK) {
     return status;
   }
-  if (takesString(*param)) {
-    const char** out = va_arg(values, const char**);
-    if (out == nullptr) {
-      return kOfxStatErrValue;
-    }
-    *out = param->handOut(std::get<std::string>(value));
-  } else if (takesDouble(*param)) {
+  if (takesDouble(*param)) {
     double* out = va_arg(values, double*);
     if (out == nullptr) {
       return kOfxStatErrValue;

@@ -5,6 +5,7 @@
 namespace tavrin {
 
 enum class Event { moon, lunarEclipse, solarEclipse };
+enum class RenderModel { standard, physical };
 enum class Sizing { manualDiameter, cameraFieldOfView };
 enum class Integration { preserveSourceSky, rebuildLocalSky, opaqueDisc };
 enum class MaskInvert { normal, invert };

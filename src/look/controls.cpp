@@ -52,8 +52,14 @@ std::vector<Control> buildControls() {
                &Settings::earthshine, 0, 0.2),
     continuous("relief", "Surface relief", Group::moon,
                "Image-derived microrelief in this preview. Uses measured heights if a compatible "
-               "elevation asset is installed; does not displace the silhouette.",
+               "elevation asset is installed; does not displace the silhouette in the Standard "
+               "rendering model.",
                &Settings::relief, 0, 3),
+    kept(choice("renderModel", "Rendering model", Group::moon,
+                "Standard shades the relief on a smooth disc. Physical casts the relief's "
+                "shadows, lights peaks beyond the terminator, follows the heights at the limb "
+                "and lets a solar eclipse's photosphere blaze through the limb's valleys.",
+                &Settings::renderModel, {"Standard", "Physical"})),
     continuous("detail", "Surface detail", Group::moon,
                "Contrast of small lunar surface features.",
                &Settings::detail, 0, 2),

@@ -9,6 +9,7 @@
 #include "look/parameter_names.h"
 #include "look/settings.h"
 #include "ofx/actions.h"
+#include "ofx/instance.h"
 #include "ofx/param_definition.h"
 #include "ofx/properties.h"
 #include "ofx/sky_params.h"
@@ -37,13 +38,12 @@ void defineClip(OfxImageEffectHandle effect, const char* name,
 void defineClips(OfxImageEffectHandle effect, std::string_view context) {
   constexpr std::array<const char*, 2> colour{kOfxImageComponentRGBA, kOfxImageComponentRGB};
   constexpr std::array<const char*, 2> matte{kOfxImageComponentAlpha, kOfxImageComponentRGBA};
-  const bool generator = context == kOfxImageEffectContextGenerator;
-  const bool general = context == kOfxImageEffectContextGeneral;
-  if (!generator) {
-    defineClip(effect, kOfxImageEffectSimpleSourceClipName, colour, general, false);
+  const ContextClips clips = contextClips(context);
+  if (clips.source) {
+    defineClip(effect, kOfxImageEffectSimpleSourceClipName, colour, clips.holdout, false);
   }
   defineClip(effect, kOfxImageEffectOutputClipName, colour, false, false);
-  if (general) {
+  if (clips.holdout) {
     defineClip(effect, names::holdoutClip, matte, true, true);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,15 @@ double secondsAt(const Instance& instance, OfxTime time) {
 }
 
 Settings settingsAt(const Instance& instance, OfxTime time) {
-  return sky::frameSettings(manualSettingsAt(instance, time), skyControlsAt(instance, time),
-                            secondsAt(instance, time));
+  const Settings manual = manualSettingsAt(instance, time);
+  const sky::SkyControls sky = skyControlsAt(instance, time);
+  try {
+    return sky::frameSettings(manual, sky, secondsAt(instance, time));
+  } catch (const std::invalid_argument& refused) {
+    // A sky that cannot be had fails the frame rather than the request (kOfxStatFailed, one of
+    // the render action's own statuses); the user is told the sky's reason.
+    throw std::runtime_error(refused.what());
+  }
 }
 
 }  // namespace tavrin::ofx

@@ -19,7 +19,8 @@ sky::SkyControls allSkyControlsAt(const Instance& instance, OfxTime time);
 double secondsAt(const Instance& instance, OfxTime time);
 
 // What a frame renders with: the manual settings, or in sky mode the sky's in place of the
-// controls it computes. std::invalid_argument for an unreadable sky time or site.
+// controls it computes. std::runtime_error with the sky's reason when the sky cannot be had
+// (an unreadable time, an instant outside the years covered, a sky value that is not a number).
 Settings settingsAt(const Instance& instance, OfxTime time);
 
 }  // namespace tavrin::ofx

@@ -15,16 +15,33 @@
 namespace tavrin::ofx {
 namespace {
 
-// A clip the context may not have: null when the host has none of that name.
-OfxImageClipHandle optionalClip(OfxImageEffectHandle effect, const char* name) {
+// The handle of an input clip the instance may have; null when it is not asked for or the
+// host has none of that name.
+OfxImageClipHandle inputClip(OfxImageEffectHandle effect, const char* name, bool asked) {
   OfxImageClipHandle clip = nullptr;
-  if (fx().clipGetHandle(effect, name, &clip, nullptr) != kOfxStatOK) {
+  if (!asked || fx().clipGetHandle(effect, name, &clip, nullptr) != kOfxStatOK) {
     return nullptr;
   }
   return clip;
 }
 
+// The clips to ask for: those the instance's context defines, or, from a host that does not
+// say the context, both, each taken only when the host has it.
+ContextClips clipsToAsk(OfxImageEffectHandle effect) {
+  char* context = nullptr;
+  if (prop().propGetString(properties(effect), kOfxImageEffectPropContext, 0, &context) !=
+          kOfxStatOK ||
+      context == nullptr) {
+    return {true, true};
+  }
+  return contextClips(context);
+}
+
 }  // namespace
+
+ContextClips contextClips(std::string_view context) {
+  return {context != kOfxImageEffectContextGenerator, context == kOfxImageEffectContextGeneral};
+}
 
 OfxParamHandle paramHandle(OfxParamSetHandle paramSet, const char* name) {
   OfxParamHandle handle = nullptr;
@@ -51,8 +68,9 @@ OfxStatus createInstance(OfxImageEffectHandle effect, OfxPropertySetHandle,
   }
   addSkyHandles(*created);
   check(fx().clipGetHandle(effect, kOfxImageEffectOutputClipName, &created->outputClip, nullptr));
-  created->sourceClip = optionalClip(effect, kOfxImageEffectSimpleSourceClipName);
-  created->holdoutClip = optionalClip(effect, names::holdoutClip);
+  const ContextClips asked = clipsToAsk(effect);
+  created->sourceClip = inputClip(effect, kOfxImageEffectSimpleSourceClipName, asked.source);
+  created->holdoutClip = inputClip(effect, names::holdoutClip, asked.holdout);
   created->assets = assets();
   check(prop().propSetPointer(properties(effect), kOfxPropInstanceData, 0, created.get()));
   // From here on the host's instance data is the only reference; destroy-instance frees it. A

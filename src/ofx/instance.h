@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/assets.h"
@@ -33,6 +34,13 @@ struct Instance {
   std::mutex noticeMutex;
   std::string notice;
 };
+
+// The input clips a context defines beside "Output".
+struct ContextClips {
+  bool source = false;   // "Source": every context but the generator
+  bool holdout = false;  // "Holdout": the general context only
+};
+ContextClips contextClips(std::string_view context);
 
 // The handle of the parameter of that name; Error with the host's status when it has none.
 OfxParamHandle paramHandle(OfxParamSetHandle paramSet, const char* name);

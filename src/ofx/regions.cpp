@@ -19,11 +19,14 @@ namespace {
 
 constexpr double farthest = 1e9;
 
-OfxRectD projectExtent(OfxImageEffectHandle effect) {
-  const OfxPropertySetHandle props = properties(effect);
-  const auto size = realsOr(props, kOfxImageEffectPropProjectSize, {1920, 1080});
+OfxRectD extent(OfxPropertySetHandle props, const std::array<double, 2>& size) {
   const auto offset = realsOr(props, kOfxImageEffectPropProjectOffset, {0, 0});
   return {offset[0], offset[1], offset[0] + size[0], offset[1] + size[1]};
+}
+
+OfxRectD projectExtent(OfxImageEffectHandle effect) {
+  const OfxPropertySetHandle props = properties(effect);
+  return extent(props, realsOr(props, kOfxImageEffectPropProjectSize, {1920, 1080}));
 }
 
 OfxRectD sourceRegion(OfxImageClipHandle source, OfxTime time) {
@@ -51,6 +54,15 @@ OfxRectD rod(const Instance& instance, OfxTime time) {
     throw Error(kOfxStatErrValue);
   }
   return region;
+}
+
+std::optional<OfxRectD> reportedProject(OfxImageEffectHandle effect) {
+  const OfxPropertySetHandle props = properties(effect);
+  std::array<double, 2> size{};
+  if (prop().propGetDoubleN(props, kOfxImageEffectPropProjectSize, 2, size.data()) != kOfxStatOK) {
+    return std::nullopt;
+  }
+  return extent(props, size);
 }
 
 OfxStatus getRegionOfDefinition(OfxImageEffectHandle effect, OfxPropertySetHandle inArgs,

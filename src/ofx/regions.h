@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "ofx/instance.h"
 #include "ofx_core.h"
 
@@ -10,5 +12,9 @@ namespace tavrin::ofx {
 // host's status when it cannot be had, kOfxStatErrValue when it is not finite, beyond ±1e9,
 // empty or inverted. The rendered frame is always this region.
 OfxRectD rod(const Instance& instance, OfxTime time);
+
+// The project extent the host reports, canonical; none when it answers no project size.
+// Raises Error with the host's status when the effect's properties cannot be had.
+std::optional<OfxRectD> reportedProject(OfxImageEffectHandle effect);
 
 }  // namespace tavrin::ofx

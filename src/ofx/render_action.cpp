@@ -166,8 +166,8 @@ void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
   const std::unique_ptr<Image> source = settings.output == choice::compositeOverSource
                                             ? inputImage(instance.sourceClip, time, false, output)
                                             : nullptr;
-  const OfxRectD region =
-      canonicalFrame(rod(instance, time), output.bounds(), scale, output.pixelAspect());
+  const OfxRectD region = canonicalFrame(rod(instance, time), output.bounds(), scale,
+                                         output.pixelAspect(), reportedProject(instance.effect));
   const Frame frame = frameOf(region, scale, output, secondsAt(instance, time));
   const Renderer renderer(settings, frame, instance.assets);
   const TimelineEncoding encoding = timelineEncoding(settings);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 
 namespace tavrin::sky {
 namespace {
@@ -188,6 +190,31 @@ CalendarTime calendarTime(double jd) {
   const int hour = static_cast<int>(seconds / 3600);
   const int minute = static_cast<int>((seconds - hour * 3600) / 60);
   return {year, month, day, hour, minute, seconds - hour * 3600 - minute * 60};
+}
+
+std::string utcText(double jd) {
+  constexpr std::int64_t msPerDay = 86'400'000;
+  // The civil day starts at the Julian day's half.
+  const double shifted = jd + 0.5;
+  double day = std::floor(shifted);
+  std::int64_t ms = std::llround((shifted - day) * static_cast<double>(msPerDay));
+  if (ms == msPerDay) {
+    day += 1;
+    ms = 0;
+  }
+  const CalendarTime date = calendarTime(day - 0.5);
+  const auto field = [&ms](std::int64_t unit) {
+    const auto count = static_cast<int>(ms / unit);
+    ms %= unit;
+    return count;
+  };
+  const int hour = field(3'600'000);
+  const int minute = field(60'000);
+  const int second = field(1000);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year, date.month,
+                date.day, hour, minute, second, static_cast<int>(ms));
+  return text;
 }
 
 std::optional<double> parseUtc(std::string_view text) {

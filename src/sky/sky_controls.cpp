@@ -33,10 +33,8 @@ namespace {
 constexpr double maxTimeScale = 1e7;
 constexpr double secondsPerDay = 86400;
 
-
-constexpr const char* expectedForm =
-    "expected a UTC date and time such as 2024-10-17T21:40:00Z or 2024-10-17 21:40 (seconds "
-    "optional, an offset such as +01:00 allowed)";
+// How a message ends: what skyTime takes.
+std::string expectedForm() { return "expected " + std::string(utcForms); }
 
 // The user's text as it may appear in a message: printable, and not too long.
 std::string quoted(std::string_view text) {
@@ -180,22 +178,29 @@ const std::vector<SkyControl>& skyControls() {
   return table;
 }
 
+std::optional<double> instantAfter(double start, double seconds, double timeScale) {
+  const double instant = start + seconds * timeScale / secondsPerDay;
+  if (!std::isfinite(instant) || instant < julianDay(firstYear, 1, 1) ||
+      instant >= julianDay(lastYear + 1, 1, 1)) {
+    return std::nullopt;
+  }
+  return instant;
+}
+
 double frameInstant(const SkyControls& c, double seconds) {
   const std::optional<double> start = parseUtc(c.time);
   if (!start) {
     throw std::invalid_argument("Sky: the date and time of frame 0 (skyTime) " + quoted(c.time) +
-                                " cannot be read; " + expectedForm);
+                                " cannot be read; " + expectedForm());
   }
   const double scale = checked(c.timeScale, SkyParam::timeScale, "the time scale");
-  const double instant = *start + seconds * scale / secondsPerDay;
-  if (!std::isfinite(instant) || instant < julianDay(firstYear, 1, 1) ||
-      instant >= julianDay(lastYear + 1, 1, 1)) {
-    throw std::invalid_argument(
-        "Sky: the date and time of frame 0 (skyTime) " + quoted(c.time) +
-        " puts this frame outside the years " + std::to_string(firstYear) + " to " +
-        std::to_string(lastYear) + "; " + expectedForm);
+  const std::optional<double> instant = instantAfter(*start, seconds, scale);
+  if (!instant) {
+    throw std::invalid_argument("Sky: the date and time of frame 0 (skyTime) " + quoted(c.time) +
+                                " puts this frame outside the years " + std::to_string(firstYear) +
+                                " to " + std::to_string(lastYear) + "; " + expectedForm());
   }
-  return instant;
+  return *instant;
 }
 
 Site checkedSite(const SkyControls& c) {

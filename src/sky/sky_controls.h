@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,11 @@ inline constexpr std::array<std::string_view, 12> skyComputed{
     "phaseSpeed"};
 inline constexpr std::array<std::string_view, 6> skyEclipseComputed{
     "event", "eclipseProgress", "shadowRadius", "shadowOffset", "solarOffset", "sunRadius"};
+
+// The UTC Julian day `seconds` of the shot after `start` (a UTC Julian day), the sky running
+// `timeScale` seconds per shot second; nothing when that instant falls outside the supported
+// years. The arithmetic of frameInstant, for checking a run's frames before any renders.
+std::optional<double> instantAfter(double start, double seconds, double timeScale);
 
 // The UTC Julian day of a frame `seconds` after frame 0. Throws std::invalid_argument naming
 // the field and the form expected when `time` cannot be read or the instant falls outside the

@@ -56,14 +56,6 @@ class Json {
   bool first_ = true;
 };
 
-std::string iso(double jd) {
-  const CalendarTime t = calendarTime(jd);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%06.3fZ", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return text;
-}
-
 void place(Json& json, std::string_view name, const Place& p, double diameter) {
   json.open(name);
   json.field("altitude", p.altitude);
@@ -82,7 +74,7 @@ double controlValue(const Settings& s, std::string_view name) {
 
 std::string skyReport(const SkyView& v, const Settings& derived) {
   Json json;
-  json.field("utc", iso(v.julianDayUtc));
+  json.field("utc", utcText(v.julianDayUtc));
   json.field("jd", v.julianDayUtc);
   json.field("deltaT", v.deltaT);
   place(json, "moon", v.moon, v.moonDiameter);

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "clip.h"
+#include "effect.h"
 #include "host.h"
 #include "image.h"
 #include "ofx_image_effect.h"
@@ -38,6 +41,25 @@ TEST(HostImages, LayRowsOutAsTheFormatSays) {
     EXPECT_EQ(firstChannel(origin + 2 * image.rowBytes() + 12), 3);  // column x1 + 1 of row y1 + 2
     EXPECT_EQ(image.pixel(5, 12), (host::Rgba{5, 12, 0.5f, 1}));
   }
+}
+
+// A clip name the effect does not define is a bad handle, and the host notes the request.
+TEST(HostClips, AnswerOnlyTheNamesDefined) {
+  host::Host host;
+  host::Effect descriptor(host);
+  host::Clip* defined = nullptr;
+  ASSERT_EQ(descriptor.defineClip(kOfxImageEffectOutputClipName, &defined), kOfxStatOK);
+  host::Effect instance(host, descriptor, kOfxImageEffectContextGenerator);
+  const OfxImageEffectSuiteV1& suite = host::imageEffectSuite();
+  OfxImageClipHandle clip = nullptr;
+  EXPECT_EQ(suite.clipGetHandle(instance.handle(), kOfxImageEffectOutputClipName, &clip, nullptr),
+            kOfxStatOK);
+  EXPECT_EQ(clip, instance.clip(kOfxImageEffectOutputClipName)->handle());
+  for (const char* undefined : {"Source", "Holdout"}) {
+    EXPECT_EQ(suite.clipGetHandle(instance.handle(), undefined, &clip, nullptr),
+              kOfxStatErrBadHandle);
+  }
+  EXPECT_EQ(host.undefinedClipsAsked(), (std::vector<std::string>{"Source", "Holdout"}));
 }
 
 TEST(HostImages, AreLentOncePerFetchAndReleasedOnce) {

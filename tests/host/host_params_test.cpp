@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "effect.h"
@@ -94,6 +97,53 @@ TEST_F(HostParams, RecordWritesAsUndoSteps) {
             (std::vector<ParamWrite>{{"earthshine", 0.05, {}}, {"phase", 0.3, 4.0}}));
   EXPECT_EQ(set.at("event").value(), host::ParamValue(2));
   EXPECT_EQ(set.at("phase").keys().size(), 2u);
+}
+
+// However many frames read a string, the host holds one copy of each value it has: the
+// parameter's own, which is what it hands out.
+TEST_F(HostParams, HandOutTheStringsTheyHold) {
+  host::Param& sky = effect->params().at("skyTime");
+  for (int frame = 0; frame < 10000; ++frame) {
+    const std::string instant = "2024-01-01T00:00:" + std::to_string(frame) + "Z";
+    sky.setValue(instant);
+    const char* text = nullptr;
+    ASSERT_EQ(suite.paramGetValue(sky.handle(), &text), kOfxStatOK);
+    ASSERT_EQ(text, instant);
+  }
+  EXPECT_EQ(sky.valuesHeld(), 1u);
+
+  const std::string early = "2024-01-01T00:00Z";
+  const std::string late = "2024-06-01T00:00Z";
+  sky.setKey(0, early);
+  sky.setKey(10, late);
+  std::map<const char*, std::string> handedOut;
+  for (int frame = -100; frame < 10000; ++frame) {
+    const char* text = nullptr;
+    ASSERT_EQ(suite.paramGetValueAtTime(sky.handle(), frame * 0.01, &text), kOfxStatOK);
+    handedOut[text] = text;
+  }
+  EXPECT_EQ(sky.valuesHeld(), 2u);
+  std::set<std::string> texts;
+  for (const auto& [pointer, text] : handedOut) {
+    texts.insert(text);
+  }
+  EXPECT_EQ(handedOut.size(), 2u);
+  EXPECT_EQ(texts, (std::set{early, late}));
+}
+
+// A plug-in that writes on every frame, as a report does, leaves the latest steps only.
+TEST_F(HostParams, KeepALimitedUndoHistory) {
+  host::ParamSet& set = effect->params();
+  for (int frame = 0; frame < 1000; ++frame) {
+    ASSERT_EQ(suite.paramSetValue(handle("skyReportText"), std::to_string(frame).c_str()),
+              kOfxStatOK);
+  }
+  const std::vector<host::UndoStep> steps = set.undoSteps();
+  ASSERT_EQ(steps.size(), host::ParamSet::undoDepth);
+  EXPECT_EQ(steps.front().writes,
+            (std::vector<ParamWrite>{{"skyReportText", std::string("900"), {}}}));
+  EXPECT_EQ(steps.back().writes,
+            (std::vector<ParamWrite>{{"skyReportText", std::string("999"), {}}}));
 }
 
 TEST_F(HostParams, AnswerTheChosenFaults) {

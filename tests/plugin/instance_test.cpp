@@ -60,6 +60,7 @@ class Instances : public ::testing::Test {
   std::vector<std::unique_ptr<host::Effect>> effects;
 };
 
+// Only the clips the context defines are asked for.
 TEST_F(Instances, AreCreatedInEveryContext) {
   for (const char* context : {kOfxImageEffectContextFilter, kOfxImageEffectContextGeneral,
                               kOfxImageEffectContextGenerator}) {
@@ -70,6 +71,15 @@ TEST_F(Instances, AreCreatedInEveryContext) {
     EXPECT_EQ(destroy(effect), kOfxStatOK);
     EXPECT_EQ(effect.instanceData(), nullptr);
   }
+  EXPECT_EQ(session.host.undefinedClipsAsked(), std::vector<std::string>{});
+}
+
+// A host that does not say the context is asked for every input clip; a refusal means none.
+TEST_F(Instances, AskForEveryClipWhenTheContextIsUnknown) {
+  host::Effect& effect = newInstance(kOfxImageEffectContextFilter);
+  effect.properties().forget(kOfxImageEffectPropContext);
+  EXPECT_EQ(create(effect), kOfxStatOK);
+  EXPECT_EQ(session.host.undefinedClipsAsked(), std::vector<std::string>{"Holdout"});
 }
 
 TEST_F(Instances, ShareOneLoadOfTheMapsUntilTheLastIsDestroyed) {

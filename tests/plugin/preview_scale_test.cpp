@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,98 @@ TEST(PreviewScale, CompositesAsAStandardHostDoesWhenRegionsComeInPixels) {
   const std::vector<Rgba> standard = render({0.5, Regions::canonical, true});
   EXPECT_TRUE(std::ranges::equal(render({0.5, Regions::inPixels, true}), standard, sameBits));
 }
+
+// What the output image covers: the render window itself, the window with a margin, or the
+// whole project at full scale (as a host that keeps one image size for every scale).
+enum class OutputImage { window, padded, unscaledProject };
+
+struct HostCase {
+  const char* name;
+  const char* context;
+  double scale;
+  Regions regions;
+  OutputImage output;
+  bool reportsProject = true;  // the full-scale project, in canonical units
+
+  friend void PrintTo(const HostCase& test, std::ostream* out) { *out << test.name; }
+};
+
+// The render window's pixels, the frame at `scale` (the Moon's layer alone), as the host of
+// `test` asks for them.
+std::vector<Rgba> windowPixels(const HostCase& test) {
+  const RenderScene scene(test.context);
+  if (test.regions == Regions::inPixels) {
+    scene.effect().answerRegionsInPixels();
+  }
+  if (test.reportsProject) {
+    for (const char* name : {kOfxImageEffectPropProjectSize, kOfxImageEffectPropProjectExtent}) {
+      scene.effect().properties().declare({name, 2, host::Doubles{fullWidth, fullHeight}});
+    }
+  }
+  const OfxRectI window{0, 0, static_cast<int>(fullWidth * test.scale),
+                        static_cast<int>(fullHeight * test.scale)};
+  host::ImageFormat format = imageFormat(window);
+  format.renderScale = {test.scale, test.scale};
+  if (test.context != std::string(kOfxImageEffectContextGenerator)) {
+    scene.source().connect(format, plate);
+  }
+  switch (test.output) {
+    case OutputImage::window:
+      break;
+    case OutputImage::padded:
+      format.bounds = {-8, -8, window.x2 + 8, window.y2 + 8};
+      break;
+    case OutputImage::unscaledProject:
+      format.bounds = {0, 0, fullWidth, fullHeight};
+      break;
+  }
+  scene.output().connect(format);
+  scene.set("centerX", 0.3);
+  scene.set("centerY", 0.65);
+  scene.set("diameter", 0.3);
+  scene.set("output", 1);
+  EXPECT_EQ(scene.render({0, format.renderScale, window, kOfxImageFieldNone}), kOfxStatOK);
+  std::vector<Rgba> pixels;
+  for (int y = window.y1; y < window.y2; ++y) {
+    for (int x = window.x1; x < window.x2; ++x) {
+      pixels.push_back(scene.frame().pixel(x, y));
+    }
+  }
+  return pixels;
+}
+
+const HostCase hostCases[] = {
+    {"standard generator at half scale, image of the unscaled project",
+     kOfxImageEffectContextGenerator, 0.5, Regions::canonical, OutputImage::unscaledProject},
+    {"standard filter at half scale, image of the unscaled project", kOfxImageEffectContextFilter,
+     0.5, Regions::canonical, OutputImage::unscaledProject},
+    {"standard filter at half scale, padded image", kOfxImageEffectContextFilter, 0.5,
+     Regions::canonical, OutputImage::padded},
+    {"regions in pixels at half scale", kOfxImageEffectContextFilter, 0.5, Regions::inPixels,
+     OutputImage::window, false},
+    {"regions in pixels at half scale beside the project", kOfxImageEffectContextFilter, 0.5,
+     Regions::inPixels, OutputImage::window},
+    {"standard generator at full scale, padded image", kOfxImageEffectContextGenerator, 1,
+     Regions::canonical, OutputImage::padded},
+    {"regions in pixels at full scale", kOfxImageEffectContextFilter, 1, Regions::inPixels,
+     OutputImage::window, false},
+};
+
+class HostsAtAScale : public ::testing::TestWithParam<HostCase> {};
+
+// Every host gets the picture a standard host gets with an image of the window alone: an
+// output image that happens to cover the region of definition in canonical units is not taken
+// for regions answered in pixels.
+TEST_P(HostsAtAScale, GetThePictureOfAStandardHostWithATightImage) {
+  const HostCase& test = GetParam();
+  const std::vector<Rgba> tight =
+      windowPixels({"", test.context, test.scale, Regions::canonical, OutputImage::window});
+  ASSERT_TRUE(std::ranges::any_of(tight, [](const Rgba& pixel) { return pixel[3] > 0.5f; }))
+      << "the window shows the Moon";
+  EXPECT_TRUE(std::ranges::equal(windowPixels(test), tight, sameBits));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostsAtAScale, ::testing::ValuesIn(hostCases), caseName<HostCase>);
 
 // The regions the plug-in answers stay in the host's own units: the source's region as given.
 TEST(PreviewScale, AnswersRegionsInTheHostsPixels) {

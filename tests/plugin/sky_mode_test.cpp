@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,18 +93,42 @@ TEST_F(SkyMode, RendersTheControlValuesOfTheRealSky) {
 
 TEST_F(SkyMode, AnUnreadableTimeFailsTheFrameUntilItIsFixed) {
   skyAt("2024-10-17 at dusk", 38.72, -9.14, 50);
-  EXPECT_EQ(scene.render(), kOfxStatErrValue);
+  EXPECT_EQ(scene.render(), kOfxStatFailed);
   const std::optional<host::Message> told = notice();
   ASSERT_TRUE(told.has_value());
   EXPECT_EQ(told->type, kOfxMessageError);
   EXPECT_NE(told->text.find("skyTime"), std::string::npos) << told->text;
   EXPECT_NE(told->text.find("2024-10-17T21:40:00Z"), std::string::npos) << told->text;
 
-  param("skyTime").setValue(std::string("1700-01-01T00:00Z"));
-  EXPECT_EQ(scene.render(), kOfxStatErrValue);
   param("skyTime").setValue(std::string("2024-10-17 21:40"));
   EXPECT_EQ(scene.render(), kOfxStatOK);
   EXPECT_FALSE(notice().has_value());
+}
+
+// Each sky that cannot be had fails the frame with kOfxStatFailed, the render action's own
+// status for a failure, and tells which control is wrong.
+TEST_F(SkyMode, ASkyThatCannotBeHadFailsTheFrame) {
+  const struct {
+    const char* control;
+    host::ParamValue value;
+    const char* told;
+  } cases[] = {
+      {"skyTime", std::string("2024-10-17 at dusk"), "skyTime"},
+      {"skyTime", std::string("1700-01-01T00:00Z"), "outside the years"},
+      {"skyTimeScale", std::numeric_limits<double>::quiet_NaN(), "the time scale"},
+      {"siteLatitude", std::numeric_limits<double>::quiet_NaN(), "the site latitude"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.told);
+    skyAt(nazasTime, 25.29, -104.12, 1000);
+    param("skyTimeScale").setValue(1.0);
+    ASSERT_EQ(scene.render(), kOfxStatOK);
+    param(test.control).setValue(test.value);
+    EXPECT_EQ(scene.render(), kOfxStatFailed);
+    const std::optional<host::Message> told = notice();
+    ASSERT_TRUE(told.has_value());
+    EXPECT_NE(told->text.find(test.told), std::string::npos) << told->text;
+  }
 }
 
 TEST_F(SkyMode, ComputedControlsAreShownDisabled) {

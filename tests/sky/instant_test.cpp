@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,41 @@ TEST(ParseUtc, TextThatIsNotAnInstant) {
                            "2024-10-17T21:40+01:00x", "2024-10-17T21:40 Lisbon",
                            "2024-10-17T21:40:00.12345678901Z", "\xff\xfe"}) {
     EXPECT_FALSE(parseUtc(text).has_value()) << text;
+  }
+}
+
+TEST(UtcText, EveryWholeMinuteOfADayPrintsAsItself) {
+  for (int m = 0; m < 1440; ++m) {
+    char text[32];
+    std::snprintf(text, sizeof text, "2024-01-01T%02d:%02d", m / 60, m % 60);
+    const std::optional<double> jd = parseUtc(text);
+    ASSERT_TRUE(jd.has_value()) << text;
+    EXPECT_EQ(utcText(*jd), std::string(text) + ":00.000Z");
+  }
+}
+
+TEST(UtcText, RoundsTheWholeInstantToTheMillisecond) {
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"2023-12-31T23:59:59.9996Z", "2024-01-01T00:00:00.000Z"},
+      {"2024-01-31T23:59:59.9996Z", "2024-02-01T00:00:00.000Z"},
+      {"2024-02-28T23:59:59.9999Z", "2024-02-29T00:00:00.000Z"},
+      {"2024-02-29T23:59:59.9999Z", "2024-03-01T00:00:00.000Z"},
+      {"2023-02-28T23:59:59.9999Z", "2023-03-01T00:00:00.000Z"},
+      {"2024-06-30T13:59:59.9997Z", "2024-06-30T14:00:00.000Z"},
+      {"2024-06-30T13:59:59.9993Z", "2024-06-30T13:59:59.999Z"},
+      {"2024-06-30T13:05:07.0421Z", "2024-06-30T13:05:07.042Z"},
+      {"2024-01-01T00:00+14:00", "2023-12-31T10:00:00.000Z"},
+      {"1800-01-01T00:00Z", "1800-01-01T00:00:00.000Z"},
+      {"2150-12-31T23:59:59.9998Z", "2151-01-01T00:00:00.000Z"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> jd = parseUtc(c.given);
+    ASSERT_TRUE(jd.has_value()) << c.given;
+    EXPECT_EQ(utcText(*jd), c.shown) << c.given;
   }
 }
 

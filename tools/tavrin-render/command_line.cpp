@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "farm.h"
+#include "sky/instant.h"
 #include "wording.h"
 
 namespace tavrin::cli {
@@ -64,8 +65,10 @@ ControlKey parseKey(std::string_view text, std::string_view option) {
           std::string(text)};
 }
 
-// --at TIME: sky mode from that UTC date and time; the plug-in reads the time itself.
+// --at TIME: sky mode from that UTC date and time, read here as the plug-in reads it.
 void addSkyTime(Options& o, std::string_view text, std::string_view option) {
+  if (!sky::parseUtc(text)) refuse(option, text, sky::utcForms);
+  o.skyTimeGiven = true;
   const std::string given = std::string(option) + " " + std::string(text);
   o.settings.push_back({"skyMode", "1", given});
   o.settings.push_back({"skyTime", std::string(text), given});
@@ -202,7 +205,8 @@ const std::vector<OptionSpec>& optionTable() {
        false, false, true},
       {"Sky", "--at", "", "TIME",
        "Sky mode: the Moon of that UTC date and time at frame 0 (ISO 8601, e.g. "
-       "2024-04-08T18:17Z), frame N being N / --fps seconds later. Sets skyMode and skyTime.",
+       "2024-04-08T18:17Z), frame N being N / --fps seconds later (times skyTimeScale). Without "
+       "--frames the run renders frame 0, the instant TIME itself. Sets skyMode and skyTime.",
        addSkyTime},
       {"", "--site", "", "LAT,LON[,ELEV]",
        "The place of the sky: latitude (north positive) and longitude (east positive) in degrees, "
@@ -215,16 +219,21 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view, std::string_view) { o.skyReport = true; }},
       {"Plates", "--source", "", "FILE",
        "The plate to composite over (EXR, PNG, JPEG, TIFF or DPX). Every frame of a sequence must "
-       "have the same size.",
+       "have the same size and pixel aspect ratio. That ratio is handed to the plug-in as the "
+       "project's and the clips', so the Moon is round on screen (fewer pixels wide than high on "
+       "a 2x anamorphic plate), and the files written carry it (EXR pixelAspectRatio, PNG pHYs).",
        [](Options& o, std::string_view v, std::string_view n) { o.source = nonEmpty(v, n); }},
       {"", "--holdout", "", "FILE",
        "A foreground matte (its alpha, or grey for files without alpha) that hides the Moon; uses "
        "the general context.",
        [](Options& o, std::string_view v, std::string_view n) { o.holdout = nonEmpty(v, n); }},
       {"Frames and output", "--frames", "", "N|A-B|A-B:STEP",
-       "The frames to render (default 1), within ±1e9 frames and ±1e9 seconds. Frames are "
-       "independent: a range can be split across machines.",
-       [](Options& o, std::string_view v, std::string_view) { o.frames = parseFrameRange(v); }},
+       "The frames to render (default 1; 0 with --at), within ±1e9 frames and ±1e9 seconds. "
+       "Frames are independent: a range can be split across machines.",
+       [](Options& o, std::string_view v, std::string_view) {
+         o.frames = parseFrameRange(v);
+         o.framesGiven = true;
+       }},
       {"", "--output", "-o", "FILE",
        ".exr: RGBA 32-bit float, the values the plug-in wrote; .png: 8-bit RGBA, clamped to 0..1.",
        [](Options& o, std::string_view v, std::string_view n) { o.output = nonEmpty(v, n); }},
@@ -485,6 +494,11 @@ void checkColour(const Options& options) {
   }
 }
 
+// --at TIME names the instant of frame 0: without --frames, that is the frame rendered.
+void applySkyFrameDefault(Options& options) {
+  if (options.skyTimeGiven && !options.framesGiven) options.frames = {0};
+}
+
 void checkOptions(const Options& options) {
   checkSomethingToDo(options);
   checkColour(options);
@@ -585,6 +599,7 @@ Options parseOptions(std::span<const std::string_view> arguments) {
     row->apply(options, next ? arguments[++i] : word.attached.value_or(std::string_view()),
                row->name);
   }
+  applySkyFrameDefault(options);
   if (!options.help) checkOptions(options);
   return options;
 }
@@ -630,8 +645,9 @@ std::string usageText() {
       "\n"
       "A run of # or a printf-style %04d in a file name stands for the frame number (shot.####.exr).\n"
       "Exit status: 0 done, 1 the plug-in failed to load or render (its status is named), 2 bad usage,\n"
-      "3 a file could not be written (full disk, read-only folder) or a job could not be submitted,\n"
-      "4 --wait: frames of the range are missing, 130/143 ended by SIGINT/SIGTERM.\n"
+      "3 a file could not be written (full disk, read-only folder), an image needed more memory than\n"
+      "is available, or a job could not be submitted, 4 --wait: frames of the range are missing,\n"
+      "130/143 ended by SIGINT/SIGTERM.\n"
       "\n"
       "Examples:\n"
       "  tavrin-render -o moon.png\n"

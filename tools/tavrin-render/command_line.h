@@ -69,7 +69,9 @@ struct Options {
   std::vector<ControlKey> keys;
   std::optional<std::string> source;
   std::optional<std::string> holdout;
-  std::vector<int> frames{1};
+  std::vector<int> frames{1};  // {0} when --at is given without --frames
+  bool framesGiven = false;
+  bool skyTimeGiven = false;  // --at
   std::optional<std::string> output;
   std::optional<std::string> contactSheet;
   std::optional<std::string> frameSheet;
@@ -94,7 +96,8 @@ inline constexpr ImageSize kDefaultSize{1920, 1080};
 // combination that cannot work: nothing to do, plates in a context without their clips, --size
 // beside a plate, --half without an EXR output, --test-plate beside a render, a file name
 // without a frame number for several frames, file names with '%' sequences that are not frame
-// numbers, frames beyond the plug-in's time range, and farm options that do not go together.
+// numbers, frames beyond the plug-in's time range, an --at time that cannot be read, and farm
+// options that do not go together.
 Options parseOptions(std::span<const std::string_view> arguments);
 
 // The arguments every chunk of a --submit run is given: these, without the submission's own

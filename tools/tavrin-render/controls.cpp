@@ -12,6 +12,8 @@
 #include "look/parameter_names.h"
 #include "ofx_image_effect.h"
 #include "ofx_param.h"
+#include "sky/instant.h"
+#include "sky/sky_controls.h"
 #include "wording.h"
 
 namespace tavrin::cli {
@@ -397,6 +399,49 @@ void applyControls(host::ParamSet& params, const std::vector<ControlInfo>& contr
     const ControlInfo& control = namedControl(controls, key.name, what);
     params.at(control.name)
         .setKey(key.frame, controlValue(control, key.value, "--key " + control.name));
+  }
+}
+
+namespace {
+
+constexpr std::string_view kSkyMode = "skyMode";
+constexpr std::string_view kSkyTime = "skyTime";
+constexpr std::string_view kSkyTimeScale = "skyTimeScale";
+
+[[noreturn]] void refuseFrame(int frame, const std::string& problem) {
+  throw UserError("frame " + std::to_string(frame) + ": " + problem);
+}
+
+}  // namespace
+
+void checkFrameValues(const host::ParamSet& params, const Options& options,
+                      std::span<const int> frames) {
+  const host::Param* mode = params.find(kSkyMode);
+  const host::Param* time = params.find(kSkyTime);
+  const host::Param* scale = params.find(kSkyTimeScale);
+  if (mode == nullptr || time == nullptr || scale == nullptr) return;
+  // skyTime steps from key to key: its text is read again only where it changes.
+  std::optional<std::string> text;
+  std::optional<double> start;
+  for (const int frame : frames) {
+    if (!options.skyReport && std::get<int>(mode->valueAt(frame)) == 0) continue;
+    std::string atFrame = std::get<std::string>(time->valueAt(frame));
+    if (atFrame != text) {
+      start = sky::parseUtc(atFrame);
+      text = std::move(atFrame);
+    }
+    if (!start) {
+      refuseFrame(frame, std::string(kSkyTime) + " " + inQuotes(*text) +
+                             " cannot be read: expected " + std::string(sky::utcForms));
+    }
+    const double timeScale = std::get<double>(scale->valueAt(frame));
+    if (!sky::instantAfter(*start, frame / options.fps, timeScale)) {
+      refuseFrame(frame, std::string(kSkyTime) + " " + inQuotes(*text) + " with " +
+                             std::string(kSkyTimeScale) + " " + number(timeScale) +
+                             " puts the frame outside the years " + std::to_string(sky::firstYear) +
+                             " to " + std::to_string(sky::lastYear) +
+                             " that the sky is computed for");
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // described for the user, set from the command line, and the looks applied as a user does.
 
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,14 @@ host::ParamValue controlValue(const ControlInfo& control, std::string_view text,
 // --set values, then --key keyframes, into the instance's parameters, as a user enters them.
 void applyControls(host::ParamSet& params, const std::vector<ControlInfo>& controls,
                    const Options& options);
+
+// Checks the values each of `frames` takes once keyed, before any frame renders: in sky mode
+// (and in every frame for --sky-report, which describes the sky of manual frames too), that
+// skyTime reads as a date and time and that skyTimeScale keeps the frame's instant within the
+// years the plug-in computes the sky for. Throws UserError naming the frame and the control.
+// Numbers only: nothing is rendered, so a run of a million frames is checked in moments.
+void checkFrameValues(const host::ParamSet& params, const Options& options,
+                      std::span<const int> frames);
 
 // Applies a look, named or by index, as a user does in a host: chooses it in the look choice,
 // then presses the Apply look button; the host tells the plug-in of each change as a user edit,

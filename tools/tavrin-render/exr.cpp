@@ -104,22 +104,24 @@ void describeColour(Imf::Header& header, const ImageColour& colour) {
 
 }  // namespace
 
-void writeExr(std::FILE* stream, const FloatImage& image, bool halfFloat,
-              const ImageColour& colour) {
+void writeExr(std::FILE* stream, const FloatImage& image, const WriteOptions& options) {
+  const bool halfFloat = options.halfFloat;
   try {
     if (Imf::globalThreadCount() != usableProcessors())
       Imf::setGlobalThreadCount(usableProcessors());
-    Imf::Header header(image.width(), image.height());
+    Imf::Header header(image.width(), image.height(), static_cast<float>(options.pixelAspect));
     header.compression() = Imf::ZIP_COMPRESSION;
     for (const char* name : kNames)
       header.channels().insert(name, Imf::Channel(halfFloat ? Imf::HALF : Imf::FLOAT));
-    describeColour(header, colour);
+    describeColour(header, options.colour);
     StdioStream output(stream);
     Imf::OutputFile file(output, header);
     if (halfFloat) return writeHalves(file, image);
     file.setFrameBuffer(rgbaSlices(Imf::FLOAT, image.samples().data(), sizeof(float), image.width(),
                                    0, image.height()));
     file.writePixels(image.height());
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("more memory than is available to encode it");
   } catch (const std::exception& error) {
     std::string reason = error.what();
     std::ranges::replace(reason, '\n', ' ');

@@ -1,7 +1,8 @@
 // tavrin-render: renders the Moon with the Tavrin OpenFX plug-in, loaded and driven through the
 // project's host library as a compositing host does, and writes EXR or PNG frames. Exit status:
-// 0 done, 1 the plug-in failed, 2 bad usage, 3 a file could not be written or a job not submitted,
-// 4 frames of a waited-for farm job are missing, 130 and 143 ended by SIGINT and SIGTERM.
+// 0 done, 1 the plug-in failed, 2 bad usage, 3 a file could not be written, an image needed more
+// memory than is available or a job was not submitted, 4 frames of a waited-for farm job are
+// missing, 130 and 143 ended by SIGINT and SIGTERM.
 
 #include <exception>
 #include <filesystem>
@@ -29,7 +30,8 @@ void writeTestPlates(const Options& options) {
   for (const int frame : options.frames)
     files.push_back(expandFramePattern(*options.testPlate, frame));
   requireWritableImageNames(files);
-  const FloatImage plate = testPlate(options.size.value_or(kDefaultSize));
+  const ImageSize size = options.size.value_or(kDefaultSize);
+  const FloatImage plate = withMemoryFor("the test plate", size, [&] { return testPlate(size); });
   for (const auto& file : files) writeImage(file, plate, {.halfFloat = options.halfFloat});
 }
 
@@ -78,6 +80,9 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const RunFailure& error) {
     return failed(error, error.exitStatus());
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tavrin-render: more memory is needed than is available\n";
+    return IoFailure("").exitStatus();
   } catch (const std::exception& error) {
     return failed(error, 1);
   }

@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "common/file_identity.h"
 #include "frames.h"
@@ -27,13 +27,15 @@ std::string described(const NamedFile& named) {
   return text;
 }
 
-// The file `name` gives for each frame, with its frame. For a plate (`plate`), a name without a
-// frame number is a still, one file for every frame: it is listed once, without a frame.
-void addFiles(const std::optional<std::string>& name, const std::string& option,
-              std::span<const int> frames, bool plate, std::vector<NamedFile>& files) {
+// Calls `visit` with the file `name` gives for each frame, one at a time so that a long run
+// lists none of them. For a plate (`plate`), a name without a frame number is a still, one file
+// for every frame: it is visited once, without a frame.
+template <typename Visit>
+void forEachFile(const std::optional<std::string>& name, const std::string& option,
+                 std::span<const int> frames, bool plate, Visit visit) {
   if (!name) return;
-  if (plate && !hasFramePattern(*name)) return files.push_back({option, *name, std::nullopt});
-  for (const int frame : frames) files.push_back({option, expandFramePattern(*name, frame), frame});
+  if (plate && !hasFramePattern(*name)) return visit(NamedFile{option, *name, std::nullopt});
+  for (const int frame : frames) visit(NamedFile{option, expandFramePattern(*name, frame), frame});
 }
 
 }  // namespace
@@ -42,28 +44,27 @@ void requireInputsKept(const Options& options, std::span<const int> frames) {
   // The frame sheet renders every frame of --frames, whatever piece of them the run writes.
   const std::span<const int> read =
       options.frameSheet ? std::span<const int>(options.frames) : frames;
-  std::vector<NamedFile> inputs;
-  addFiles(options.source, "--source", read, true, inputs);
-  addFiles(options.holdout, "--holdout", read, true, inputs);
-  std::map<tools::FileIdentity, const NamedFile*> byIdentity;
-  for (const NamedFile& input : inputs) {
+  // Only inputs that exist are kept, and they are files on disk already.
+  std::map<tools::FileIdentity, NamedFile> inputs;
+  const auto keep = [&inputs](NamedFile input) {
     if (const auto identity = tools::fileIdentity(input.file))
-      byIdentity.try_emplace(*identity, &input);
-  }
-  if (byIdentity.empty()) return;
+      inputs.try_emplace(*identity, std::move(input));
+  };
+  forEachFile(options.source, "--source", read, true, keep);
+  forEachFile(options.holdout, "--holdout", read, true, keep);
+  if (inputs.empty()) return;
 
-  std::vector<NamedFile> outputs;
-  addFiles(options.output, "-o", frames, false, outputs);
-  addFiles(options.contactSheet, "--contact-sheet", frames, false, outputs);
-  if (options.frameSheet) outputs.push_back({"--frame-sheet", *options.frameSheet, std::nullopt});
-  for (const NamedFile& output : outputs) {
+  const auto refuseInput = [&inputs](const NamedFile& output) {
     const auto identity = tools::fileIdentity(output.file);
-    if (!identity) continue;
-    if (const auto found = byIdentity.find(*identity); found != byIdentity.end()) {
-      throw UserError(described(output) + " is the same file as " + described(*found->second) +
+    if (!identity) return;
+    if (const auto found = inputs.find(*identity); found != inputs.end()) {
+      throw UserError(described(output) + " is the same file as " + described(found->second) +
                       ": the run would write over its own input");
     }
-  }
+  };
+  forEachFile(options.output, "-o", frames, false, refuseInput);
+  forEachFile(options.contactSheet, "--contact-sheet", frames, false, refuseInput);
+  if (options.frameSheet) refuseInput({"--frame-sheet", *options.frameSheet, std::nullopt});
 }
 
 }  // namespace tavrin::cli

@@ -63,7 +63,8 @@ void lendPixels(host::Clip& clip, const host::ImageFormat& format, LentPixels pi
 
 // What the host's project says, for every frame.
 struct Project {
-  ImageSize size;  // the project's extent, canonical pixels: the plate's size when there is one
+  ImageSize size;          // in pixels: the plate's size when there is one
+  double pixelAspect = 1;  // a pixel's width over its height, in canonical units: the plate's
   double frameRate = 24;
   double renderScale = 1;
   std::span<const int> frames;  // the frames of the run, for the clips' frame range
@@ -127,12 +128,18 @@ std::string preference(const host::Answers& answers, const std::string& name,
   return values.empty() ? offered : values.front();
 }
 
-// Canonical coordinates to the render-scaled pixels that cover them.
-OfxRectI scaledBounds(const OfxRectD& region, double scale) {
-  return {static_cast<int>(std::floor(region.x1 * scale)),
-          static_cast<int>(std::floor(region.y1 * scale)),
-          static_cast<int>(std::ceil(region.x2 * scale)),
-          static_cast<int>(std::ceil(region.y2 * scale))};
+// Canonical coordinates to the render-scaled pixels that cover them, a column being
+// `pixelAspect` canonical units wide. Off square pixels, the canonical edges of whole columns do
+// not come back exactly, so an edge within a millionth of a column of one is that column's.
+OfxRectI scaledBounds(const OfxRectD& region, double scale, double pixelAspect) {
+  const auto column = [&](double x, bool up) {
+    const double at = x * scale / pixelAspect;
+    if (pixelAspect != 1 && std::abs(at - std::round(at)) < 1e-6)
+      return static_cast<int>(std::round(at));
+    return static_cast<int>(up ? std::ceil(at) : std::floor(at));
+  };
+  return {column(region.x1, false), static_cast<int>(std::floor(region.y1 * scale)),
+          column(region.x2, true), static_cast<int>(std::ceil(region.y2 * scale))};
 }
 
 // Regions reaching beyond 2^20 pixels are refused before any image is sized from them.
@@ -147,7 +154,7 @@ const FloatImage& rgbaAt(const PlateFrame& plate, ImageSize size, FloatImage& in
       plate.data.size() == plate.display) {
     return plate.data;
   }
-  into.resize(size);
+  withMemoryFor("the frame", size, [&] { into.resize(size); });
   if (size != plate.display) {
     proxyImage(plate, into);
     return into;
@@ -161,7 +168,8 @@ const FloatImage& rgbaAt(const PlateFrame& plate, ImageSize size, FloatImage& in
 
 void fillMatte(const FloatImage& rgba, bool byBrightness, std::vector<float>& matte) {
   const auto samples = rgba.samples();
-  matte.resize(samples.size() / FloatImage::kChannels);
+  withMemoryFor("the frame", rgba.size(),
+                [&] { matte.resize(samples.size() / FloatImage::kChannels); });
   for (std::size_t i = 0; i < matte.size(); ++i) {
     const Rgba pixel{samples[i * 4], samples[i * 4 + 1], samples[i * 4 + 2], samples[i * 4 + 3]};
     matte[i] = mattePixel(pixel, byBrightness)[3];
@@ -180,11 +188,12 @@ FrameRenderer::FrameRenderer(EffectInstance& instance, const Project& project)
     : instance_(&instance), project_(project) {
   host::Effect& effect = instance.effect();
   host::PropertySet& props = effect.properties();
-  const host::Doubles extent{static_cast<double>(project.size.width),
+  const host::Doubles extent{project.size.width * project.pixelAspect,
                              static_cast<double>(project.size.height)};
   props.put(kOfxImageEffectPropProjectSize, extent);
   props.put(kOfxImageEffectPropProjectExtent, extent);
   props.put(kOfxImageEffectPropProjectOffset, host::Doubles{0, 0});
+  props.put(kOfxImageEffectPropProjectPixelAspectRatio, host::Doubles{project.pixelAspect});
   props.put(kOfxImageEffectPropFrameRate, host::Doubles{project.frameRate});
   const double first = project.frames.empty() ? 0 : project.frames.front();
   const double last = project.frames.empty() ? 0 : project.frames.back();
@@ -208,10 +217,12 @@ void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool
   host::Clip* clip = instance_->effect().clip(name);
   if (clip == nullptr) return;
   if (plate == nullptr) return clip->disconnect();
-  const OfxRectD region{0, 0, static_cast<double>(plate->display.width),
+  // The plate lies on the frame's pixels, whatever pixel aspect ratio a holdout's file gives.
+  const OfxRectD region{0, 0, plate->display.width * project_.pixelAspect,
                         static_cast<double>(plate->display.height)};
   host::ImageFormat format;
-  format.bounds = scaledBounds(region, project_.renderScale);
+  format.bounds = scaledBounds(region, project_.renderScale, project_.pixelAspect);
+  format.pixelAspect = project_.pixelAspect;
   format.components = matte ? kOfxImageComponentAlpha : kOfxImageComponentRGBA;
   format.premultiplication =
       plate->premultiplied ? kOfxImagePreMultiplied : kOfxImageUnPreMultiplied;
@@ -229,15 +240,18 @@ void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool
 
 void FrameRenderer::connectOutput(host::Clip& output, const host::ImageFormat& format) {
   const OfxRectI& b = format.bounds;
-  output_.resize({b.x2 - b.x1, b.y2 - b.y1});
+  const ImageSize size{b.x2 - b.x1, b.y2 - b.y1};
+  withMemoryFor("the frame", size, [&] { output_.resize(size); });
   const int components = host::componentCount(format.components);
   if (components == FloatImage::kChannels) {
     parallelFill(output_.samples(), kUnwritten);
     return lendPixels(output, format, {output_.samples().data(), components},
                       canonicalRegion(format));
   }
-  narrowOutput_.resize(output_.samples().size() / FloatImage::kChannels *
-                       static_cast<std::size_t>(components));
+  withMemoryFor("the frame", size, [&] {
+    narrowOutput_.resize(output_.samples().size() / FloatImage::kChannels *
+                         static_cast<std::size_t>(components));
+  });
   parallelFill(narrowOutput_, kUnwritten);
   lendPixels(output, format, {narrowOutput_.data(), components}, canonicalRegion(format));
 }
@@ -261,7 +275,7 @@ OfxRectI FrameRenderer::outputBounds(int frame) {
   if (!usable(region))
     throw PluginFailure("the plug-in gave an unusable region of definition at frame " +
                         frameText(frame));
-  const OfxRectI bounds = scaledBounds(region, project_.renderScale);
+  const OfxRectI bounds = scaledBounds(region, project_.renderScale, project_.pixelAspect);
   if (!withinImageLimits({bounds.x2 - bounds.x1, bounds.y2 - bounds.y1})) {
     throw PluginFailure("the plug-in gave a region of definition larger than " +
                         std::to_string(kMaxImagePixels) + " pixels at frame " + frameText(frame));
@@ -280,6 +294,7 @@ FloatImage& FrameRenderer::render(int frame, const FrameInputs& inputs) {
   format.components = outputComponents_;
   format.premultiplication = outputPremultiplication_;
   format.renderScale = {project_.renderScale, project_.renderScale};
+  format.pixelAspect = project_.pixelAspect;
   connectOutput(*output, format);
   const OfxStatus status =
       instance_->plugin().plugin().render(instance_->effect(), {.time = static_cast<double>(frame),
@@ -314,6 +329,8 @@ class RunPlates {
   // differ within a plate, or a holdout whose size is not the frame's. Returns the frame size:
   // the source's, else `withoutSource`.
   ImageSize check(std::span<const int> frames, ImageSize withoutSource) const;
+  // The frame's pixel aspect ratio: the source's, else the holdout's, else 1.
+  double pixelAspect(int frame) const;
 
   // The plates of one frame, valid until the next call.
   FrameInputs at(int frame);
@@ -349,6 +366,11 @@ ImageSize RunPlates::check(std::span<const int> frames, ImageSize withoutSource)
     }
   }
   return frame;
+}
+
+double RunPlates::pixelAspect(int frame) const {
+  if (source_) return source_->plate.pixelAspect(frame);
+  return holdout_ ? holdout_->plate.pixelAspect(frame) : 1;
 }
 
 const PlateFrame* RunPlates::read(std::optional<Loaded>& loaded, int frame,
@@ -410,14 +432,30 @@ std::vector<int> framesToRender(const Options& options) {
 // Each look's tile, unless --size or a plate says otherwise: small enough for a sheet of 16.
 constexpr ImageSize kSheetTileSize{480, 270};
 
-using Files = std::vector<std::filesystem::path>;
+// The file a run writes for each of its frames, named when it is written, so that a run of a
+// million frames holds its frame numbers and no list of names.
+class FrameFiles {
+ public:
+  FrameFiles() = default;
+  FrameFiles(const std::optional<std::string>& name, std::span<const int> frames)
+      : name_(name), frames_(name ? frames : std::span<const int>{}) {}
+  bool empty() const { return frames_.empty(); }
+  std::size_t size() const { return frames_.size(); }
+  int frame(std::size_t i) const { return frames_[i]; }
+  std::filesystem::path operator[](std::size_t i) const {
+    return expandFramePattern(*name_, frames_[i]);
+  }
 
-// One file per frame, checked for a writable format and a writable folder.
-Files outputFiles(const std::optional<std::string>& name, std::span<const int> frames) {
-  Files files;
-  if (!name) return files;
-  for (const int frame : frames) files.emplace_back(expandFramePattern(*name, frame));
-  requireWritableImageNames(files);
+ private:
+  std::optional<std::string> name_;
+  std::span<const int> frames_;
+};
+
+// One file per frame, each checked for a writable format and a writable folder.
+FrameFiles outputFiles(const std::optional<std::string>& name, std::span<const int> frames) {
+  const FrameFiles files(name, frames);
+  WritableImageNames names;
+  for (std::size_t i = 0; i < files.size(); ++i) names.require(files[i]);
   return files;
 }
 
@@ -460,8 +498,9 @@ ImageColour frameColour(EffectInstance& instance, const std::vector<ControlInfo>
 }
 
 WriteOptions writeOptions(EffectInstance& instance, const std::vector<ControlInfo>& controls,
-                          const Options& options, int frame) {
+                          const Options& options, int frame, double pixelAspect) {
   return {.halfFloat = options.halfFloat,
+          .pixelAspect = pixelAspect,
           .colour = frameColour(instance, controls, options, frame)};
 }
 
@@ -474,8 +513,15 @@ void setUpControls(EffectInstance& instance, const std::vector<ControlInfo>& con
     instance.params().at("encoding").setValue(0);
 }
 
-Project project(const Options& options, ImageSize size, const RunColour& colour) {
-  return {.size = size,
+// The frames' size and pixel aspect ratio.
+struct FrameShape {
+  ImageSize size;
+  double pixelAspect = 1;
+};
+
+Project project(const Options& options, FrameShape shape, const RunColour& colour) {
+  return {.size = shape.size,
+          .pixelAspect = shape.pixelAspect,
           .frameRate = options.fps,
           .renderScale = options.scale,
           .frames = options.frames,
@@ -484,14 +530,13 @@ Project project(const Options& options, ImageSize size, const RunColour& colour)
 
 void renderFrames(EffectInstance& instance, RunPlates& plates,
                   const std::vector<ControlInfo>& controls, const Options& options,
-                  std::span<const int> frames, const RunColour& colour, ImageSize size,
-                  const Files& files) {
-  FrameRenderer renderer(instance, project(options, size, colour));
+                  const RunColour& colour, FrameShape shape, const FrameFiles& files) {
+  FrameRenderer renderer(instance, project(options, shape, colour));
   ProgressBar progress(static_cast<int>(files.size()), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const int frame = frames[i];
+    const int frame = files.frame(i);
     writeFrame(files[i], renderer.render(frame, plates.at(frame)),
-               writeOptions(instance, controls, options, frame));
+               writeOptions(instance, controls, options, frame, shape.pixelAspect));
     progress.frameDone();
   }
 }
@@ -511,35 +556,36 @@ void requireSheetFits(std::span<const std::string> labels, ImageSize size, doubl
 
 void renderSheets(EffectInstance& instance, RunPlates& plates,
                   const std::vector<ControlInfo>& controls, const Options& options,
-                  std::span<const int> frames, const RunColour& colour, ImageSize size,
-                  const Files& files) {
+                  const RunColour& colour, FrameShape shape, const FrameFiles& files) {
   const std::size_t looks = lookControl(controls).options.size();
-  requireSheetFits(lookControl(controls).options, size, options.scale,
+  requireSheetFits(lookControl(controls).options, shape.size, options.scale,
                    "--contact-sheet: a sheet of " + std::to_string(looks) + " looks",
                    "a smaller --size or --scale");
-  FrameRenderer renderer(instance, project(options, size, colour));
+  FrameRenderer renderer(instance, project(options, shape, colour));
   ProgressBar progress(static_cast<int>(files.size() * looks), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const int frame = frames[i];
+    const int frame = files.frame(i);
     const FloatImage sheet =
         renderLookSheet(instance, renderer, controls, options, frame, plates.at(frame), progress);
-    writeImage(files[i], sheet, writeOptions(instance, controls, options, frame));
+    writeImage(files[i], sheet,
+               writeOptions(instance, controls, options, frame, shape.pixelAspect));
   }
 }
 
 // Every frame of the run in one grid, each tile labelled with its sky time or its number.
 void renderFrameSheet(EffectInstance& instance, RunPlates& plates,
                       const std::vector<ControlInfo>& controls, const Options& options,
-                      const RunColour& colour, ImageSize size, const std::filesystem::path& file) {
+                      const RunColour& colour, FrameShape shape,
+                      const std::filesystem::path& file) {
   std::vector<std::string> labels;
   for (const int frame : options.frames) {
     labels.push_back(
         skyInstant(instance, options, frame).value_or("frame " + std::to_string(frame)));
   }
-  requireSheetFits(labels, size, options.scale,
+  requireSheetFits(labels, shape.size, options.scale,
                    "--frame-sheet: " + std::to_string(labels.size()) + " frames",
                    "fewer frames, a smaller --size or --scale");
-  FrameRenderer renderer(instance, project(options, size, colour));
+  FrameRenderer renderer(instance, project(options, shape, colour));
   ProgressBar progress(static_cast<int>(labels.size()), options.quiet);
   std::vector<LabelledTile> tiles;
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -548,7 +594,7 @@ void renderFrameSheet(EffectInstance& instance, RunPlates& plates,
     progress.frameDone();
   }
   writeImage(file, contactSheet(tiles),
-             writeOptions(instance, controls, options, options.frames.front()));
+             writeOptions(instance, controls, options, options.frames.front(), shape.pixelAspect));
 }
 
 }  // namespace
@@ -557,13 +603,15 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls,
                const Options& options) {
   const std::vector<int> frames = framesToRender(options);
   if (frames.empty()) return;
-  const Files outputs = outputFiles(options.output, frames);
-  const Files sheets = outputFiles(options.contactSheet, frames);
-  const Files frameSheet = options.frameSheet ? Files{*options.frameSheet} : Files{};
-  requireWritableImageNames(frameSheet);
+  const FrameFiles outputs = outputFiles(options.output, frames);
+  const FrameFiles sheets = outputFiles(options.contactSheet, frames);
+  if (options.frameSheet) WritableImageNames().require(*options.frameSheet);
   requireInputsKept(options, frames);
   EffectInstance instance(plugin);
   setUpControls(instance, controls, options);
+  const bool wholeRange = options.skyReport || options.frameSheet;
+  checkFrameValues(instance.params(), options,
+                   wholeRange ? std::span<const int>(options.frames) : frames);
   if (options.skyReport) return printSkyReports(instance, options, std::cout);
   const RunColour colour = runColour(options);
   RunPlates plates(options, colour.source.get());
@@ -572,12 +620,15 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls,
   const ImageSize frameSize = plates.check(frames, unplated);
   const ImageSize tileSize = plated ? frameSize : options.size.value_or(kSheetTileSize);
   if (options.farm.submit) return;  // the farm renders; everything it needs is checked
+  const double pixelAspect = plates.pixelAspect(frames.front());
   if (!outputs.empty())
-    renderFrames(instance, plates, controls, options, frames, colour, frameSize, outputs);
+    renderFrames(instance, plates, controls, options, colour, {frameSize, pixelAspect}, outputs);
   if (!sheets.empty())
-    renderSheets(instance, plates, controls, options, frames, colour, tileSize, sheets);
-  if (!frameSheet.empty())
-    renderFrameSheet(instance, plates, controls, options, colour, tileSize, frameSheet.front());
+    renderSheets(instance, plates, controls, options, colour, {tileSize, pixelAspect}, sheets);
+  if (options.frameSheet) {
+    renderFrameSheet(instance, plates, controls, options, colour, {tileSize, pixelAspect},
+                     *options.frameSheet);
+  }
 }
 
 }  // namespace tavrin::cli

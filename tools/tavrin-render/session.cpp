@@ -157,7 +157,7 @@ void printSkyReports(EffectInstance& instance, const Options& options, std::ostr
 }
 
 std::optional<std::string> skyInstant(EffectInstance& instance, const Options& options, int frame) {
-  if (std::get<int>(instance.params().at(kModeControl).value()) == 0) return std::nullopt;
+  if (std::get<int>(instance.params().at(kModeControl).valueAt(frame)) == 0) return std::nullopt;
   const std::string text = report(instance, options, frame);
   constexpr std::string_view kKey = "\"utc\":\"";
   const std::size_t at = text.find(kKey);

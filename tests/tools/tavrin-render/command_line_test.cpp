@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -25,6 +26,17 @@ std::string errorOf(const std::function<void()>& parse) {
     return error.what();
   }
   return "no error";
+}
+
+TEST(ParseOptions, AtWithoutFramesRendersItsOwnInstant) {
+  using Arguments = std::vector<std::string_view>;
+  EXPECT_EQ(parseOptions(Arguments{"--at", "2024-04-08T18:17Z", "-o", "m.png"}).frames,
+            std::vector<int>{0});
+  EXPECT_EQ(parseOptions(Arguments{"--frames", "1-2", "--at", "2024-04-08T18:17Z", "-o", "m.#.png"})
+                .frames,
+            (std::vector<int>{1, 2}));
+  EXPECT_EQ(parseOptions(Arguments{"--set", "skyMode=1", "-o", "m.png"}).frames,
+            std::vector<int>{1});
 }
 
 TEST(ParseValue, NumbersAreWholeFiniteDecimals) {

@@ -22,6 +22,10 @@ void makeInputs(const TempFolder& folder) {
   cli::writeImage(folder / "plate.1.png", cli::FloatImage({64, 36}, {0.2f, 0.2f, 0.3f, 1}));
   cli::writeImage(folder / "plate.2.png", cli::FloatImage({48, 36}, {0.2f, 0.2f, 0.3f, 1}));
   cli::writeImage(folder / "plate.3.png", cli::FloatImage({64, 36}, {0.2f, 0.2f, 0.3f, 1}));
+  const cli::FloatImage flat({64, 36}, {0.2f, 0.2f, 0.3f, 1});
+  cli::writeImage(folder / "squeezed.1.exr", flat);
+  cli::writeImage(folder / "squeezed.2.exr", flat, {.pixelAspect = 2});
+  cli::writeImage(folder / "stretched.exr", flat, {.pixelAspect = 40});
   std::ofstream(folder / "damaged.png") << "not an image";
   mkfifo((folder / "fifo.png").c_str(), 0644);
   std::filesystem::create_symlink("/dev/null", folder / "device.png");
@@ -49,6 +53,12 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
       {{"--source", "@damaged.png", "-o", "@out.png"}, "damaged.png': not a PNG image", 2},
       {{"--source", "@plate.#.png", "--frames", "1-3", "-o", "@out.#.png"},
        "plate.2.png' is 48x36 but '",
+       2},
+      {{"--source", "@squeezed.#.exr", "--frames", "1-2", "-o", "@out.#.png"},
+       "squeezed.2.exr' has pixel aspect ratio 2 but '",
+       2},
+      {{"--source", "@stretched.exr", "-o", "@out.png"},
+       "stretched.exr': pixel aspect ratio 40 is outside 0.1 \u2026 10",
        2},
       {{"--frames", "9-2", "-o", "@out.#.png"}, "frame range '9-2': empty", 2},
       {{"--frames", "1-2", "-o", "@out.png"}, "names one file for 2 frames", 2},
@@ -82,6 +92,30 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
       {{"--fps", "1001", "-o", "@out.png"}, "--fps: '1001' is out of range", 2},
       {{"--fps", "inf", "-o", "@out.png"}, "--fps: 'inf' is not a finite number", 2},
       {{"--fps", "nan", "-o", "@out.png"}, "--fps: 'nan' is not a finite number", 2},
+      // Sky values that go wrong at a later frame are found before the first frame renders.
+      {{"--at", "2024-01-01T00:00Z", "--key", "skyTime@1=2024-01-01T00:00Z", "--key",
+        "skyTime@5=garbage", "--frames", "1-5", "--size", "32x18", "-o", "@out.#.png"},
+       "frame 5: skyTime 'garbage' cannot be read: expected a UTC date and time",
+       2},
+      {{"--key", "skyTime@1=2024-01-01T00:00Z", "--key", "skyTime@3=soon", "--frames", "1-3",
+        "--sky-report"},
+       "frame 3: skyTime 'soon' cannot be read",
+       2},
+      {{"--at", "2024-01-01T00:00Z", "--key", "skyMode@1=0", "--key", "skyMode@4=1", "--key",
+        "skyTime@1=never", "--frames", "1-4", "--size", "96x24", "--frame-sheet", "@sheet.png"},
+       "frame 4: skyTime 'never' cannot be read",
+       2},
+      {{"--at", "2150-12-31T23:00Z", "--set", "skyTimeScale=100000", "--frames", "0-5", "--fps",
+        "1", "--size", "32x18", "-o", "@out.#.png"},
+       "frame 1: skyTime '2150-12-31T23:00Z' with skyTimeScale 100000 puts the frame outside the "
+       "years 1800 to 2150",
+       2},
+      {{"--at", "1799-12-31T23:59Z", "-o", "@out.png"},
+       "frame 0: skyTime '1799-12-31T23:59Z' with skyTimeScale 1 puts the frame outside",
+       2},
+      {{"--at", "2024-02-30T12:00Z", "-o", "@out.png"},
+       "--at '2024-02-30T12:00Z': expected a UTC date and time",
+       2},
   };
   for (const auto& c : cases) {
     TempFolder folder;

@@ -178,6 +178,24 @@ TEST(Colour, ExrFramesSayWhatTheirPrimariesAre) {
   }
 }
 
+// Over an anamorphic plate, a frame's header says both what its pixels' shape is and what its
+// values mean.
+TEST(Colour, ExrFramesKeepThePlatesPixelAspectBesideTheirPrimaries) {
+  TempFolder folder;
+  const cli::FloatImage plate(cli::ImageSize{64, 36}, {0.05f, 0.1f, 0.2f, 1});
+  cli::writeImage(folder / "plate.exr", plate, {.pixelAspect = 2});
+  const ToolRun run = runTool({"--source", (folder / "plate.exr").string(), "--set",
+                               "encoding=ACEScg", "--quiet", "-o", folder / "out.exr"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Imf::InputFile file((folder / "out.exr").c_str());
+  EXPECT_FLOAT_EQ(file.header().pixelAspectRatio(), 2);
+  const auto* chromaticities =
+      file.header().findTypedAttribute<Imf::ChromaticitiesAttribute>("chromaticities");
+  ASSERT_NE(chromaticities, nullptr);
+  EXPECT_FLOAT_EQ(chromaticities->value().red.x, static_cast<float>(primaries::ap1.red.x));
+  EXPECT_FLOAT_EQ(chromaticities->value().white.x, static_cast<float>(primaries::ap1.white.x));
+}
+
 TEST(Colour, ListsTheConfigurationsColourSpaces) {
   TempFolder folder;
   const std::filesystem::path config = writeText(folder, "config.ocio", kConfig);
