@@ -60,6 +60,7 @@ struct Settings {
   double solarOffset = 0.04;    // Moon radii
   double output = option(Output::generatedSky);
   double encoding = option(Encoding::srgb);
+  double hdrWhite = 203;        // nits at linear 1.0 in Rec.2100 PQ (ITU-R BT.2408)
   double quality = option(Quality::standard);
   double opacity = 1;
 

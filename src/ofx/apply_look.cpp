@@ -10,6 +10,7 @@
 #include "look/looks.h"
 #include "look/parameter_names.h"
 #include "ofx/actions.h"
+#include "ofx/enabled_controls.h"
 #include "ofx/errors.h"
 #include "ofx/instance.h"
 #include "ofx/properties.h"
@@ -114,6 +115,7 @@ OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle inAr
   const Instance& changedInstance = *static_cast<const Instance*>(data);
   changed(changedInstance, inArgs);
   skyChanged(changedInstance, inArgs);
+  encodingChanged(changedInstance, inArgs);
   return kOfxStatOK;
 }
 

@@ -5,6 +5,7 @@
 #include "look/controls.h"
 #include "look/parameter_names.h"
 #include "ofx/actions.h"
+#include "ofx/enabled_controls.h"
 #include "ofx/errors.h"
 #include "ofx/properties.h"
 #include "ofx/shared_assets.h"
@@ -73,8 +74,11 @@ OfxStatus createInstance(OfxImageEffectHandle effect, OfxPropertySetHandle,
   created->assets = assets();
   check(prop().propSetPointer(properties(effect), kOfxPropInstanceData, 0, created.get()));
   // From here on the host's instance data is the only reference; destroy-instance frees it. A
-  // project saved in sky mode opens with the computed controls shown disabled.
-  showSkyOverrides(*created.release());
+  // project saved in sky mode opens with the computed controls shown disabled, one saved in
+  // another encoding than PQ with the HDR white disabled.
+  const Instance& attached = *created.release();
+  showSkyOverrides(attached);
+  showHdrWhite(attached);
   return kOfxStatOK;
 }
 

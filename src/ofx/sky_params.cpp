@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "look/controls.h"
 #include "look/groups.h"
 #include "look/parameter_names.h"
+#include "ofx/enabled_controls.h"
 #include "ofx/errors.h"
 #include "ofx/frame_settings.h"
 #include "ofx/param_definition.h"
@@ -81,20 +81,6 @@ bool named(std::string_view name, std::string_view candidate) { return name == c
 
 const char* skyName(SkyParam param) {
   return sky::skyControls().at(static_cast<std::size_t>(param)).name;
-}
-
-// Enables or disables one Moon control; hosts that keep this to themselves are left alone.
-void showEnabled(const Instance& instance, std::string_view name, bool enabled) {
-  const std::optional<std::size_t> index = controlIndex(name);
-  if (!index) {
-    return;
-  }
-  OfxPropertySetHandle props = nullptr;
-  const OfxParamHandle handle = instance.controlHandles.at(*index);
-  if (params().paramGetPropertySet(handle, &props) != kOfxStatOK || props == nullptr) {
-    return;
-  }
-  static_cast<void>(prop().propSetInt(props, kOfxParamPropEnabled, 0, enabled ? 1 : 0));
 }
 
 void writeReport(const Instance& instance, OfxTime time) {

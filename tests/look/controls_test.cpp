@@ -25,7 +25,7 @@ const std::vector<std::string> kDeclaredOrder = {
     "timeOfDay", "atmosphere", "altitude", "halo", "haloWidth", "clouds", "cloudScale",
     "cloudSpeed", "cloudSoftness", "eclipseProgress", "shadowRadius", "shadowOffset",
     "penumbra", "bloodBrightness", "bloodRedness", "sunRadius", "corona", "coronaLength",
-    "solarOffset", "output", "encoding", "quality", "opacity"};
+    "solarOffset", "output", "encoding", "hdrWhite", "quality", "opacity"};
 
 // Position of the owned field among the record's doubles.
 std::ptrdiff_t fieldIndex(const Control& control) {
@@ -42,8 +42,8 @@ const Control& row(const std::string& name) {
 
 TEST(Controls, HasOneRowPerFieldInDeclarationOrder) {
   const auto& table = controls();
-  ASSERT_EQ(table.size(), 55u);
-  static_assert(sizeof(Settings) == 55 * sizeof(double));
+  ASSERT_EQ(table.size(), 56u);
+  static_assert(sizeof(Settings) == 56 * sizeof(double));
   EXPECT_STREQ(table.front().name, "preset");
   EXPECT_STREQ(table.back().name, "opacity");
   EXPECT_EQ(&controls(), &table);
@@ -58,11 +58,11 @@ TEST(Controls, EveryFieldIsOwnedOnceByTheRowBearingItsName) {
     SCOPED_TRACE(control.name);
     const std::ptrdiff_t index = fieldIndex(control);
     ASSERT_GE(index, 0);
-    ASSERT_LT(index, 55);
+    ASSERT_LT(index, 56);
     EXPECT_EQ(kDeclaredOrder[static_cast<std::size_t>(index)], control.name);
     EXPECT_TRUE(owned.insert(index).second);
   }
-  EXPECT_EQ(owned.size(), 55u);
+  EXPECT_EQ(owned.size(), 56u);
 }
 
 TEST(Controls, TextsAreSetAndRangesOrdered) {
@@ -105,6 +105,13 @@ TEST(Controls, ChoiceEnumeratorsNameTheirOptionLabels) {
       {"encoding", option(Encoding::linearRec709), "Linear Rec.709"},
       {"encoding", option(Encoding::srgb), "sRGB"},
       {"encoding", option(Encoding::rec709Gamma24), "Rec.709 gamma 2.4"},
+      {"encoding", option(Encoding::acescg), "ACEScg"},
+      {"encoding", option(Encoding::acescct), "ACEScct"},
+      {"encoding", option(Encoding::linearRec2020), "Linear Rec.2020"},
+      {"encoding", option(Encoding::rec2100Pq), "Rec.2100 PQ"},
+      {"encoding", option(Encoding::rec2100Hlg), "Rec.2100 HLG"},
+      {"encoding", option(Encoding::displayP3), "Display P3"},
+      {"encoding", option(Encoding::aces2065), "ACES2065-1"},
       {"quality", option(Quality::draft), "Draft"},
       {"quality", option(Quality::standard), "Standard"},
       {"quality", option(Quality::high), "High"},
@@ -139,7 +146,7 @@ TEST(Controls, GroupsHoldTheirCounts) {
   for (const Control& control : controls()) ++counts[groupRow(control.group).name];
   const std::map<std::string, int> expected = {
       {"look", 1}, {"moon", 6},      {"placement", 11}, {"light", 5}, {"sky", 3},
-      {"air", 8},  {"animation", 3}, {"eclipse", 10},   {"finish", 8}};
+      {"air", 8},  {"animation", 3}, {"eclipse", 10},   {"finish", 9}};
   EXPECT_EQ(counts, expected);
 }
 

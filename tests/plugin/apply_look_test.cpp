@@ -54,8 +54,8 @@ const std::set<std::string, std::less<>> neverWritten{
     "centerX", "centerY", "diameter", "sizing", "verticalFov", "angularDiameter", "rotation",
     "longitude", "latitude", "surfaceRoll", "phaseOrientation",
     "rotationSpeed", "phaseSpeed", "animationStart",
-    "softness", "integration", "maskStrength", "maskInvert", "output", "encoding", "quality",
-    "opacity"};
+    "softness", "integration", "maskStrength", "maskInvert", "output", "encoding", "hdrWhite",
+    "quality", "opacity"};
 
 // What applying `look` writes, in table order, leaving out `animated` controls.
 Writes writesOf(const Settings& look, const std::set<std::string, std::less<>>& animated = {}) {

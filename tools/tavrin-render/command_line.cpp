@@ -126,6 +126,11 @@ std::string nonEmpty(std::string_view text, std::string_view option) {
   return std::string(text);
 }
 
+std::string nonEmptyName(std::string_view text, std::string_view option) {
+  if (text.empty()) throw UserError(std::string(option) + " needs a colour space name");
+  return std::string(text);
+}
+
 // --- The options ---
 
 using Apply = void (*)(Options&, std::string_view value, std::string_view option);
@@ -251,6 +256,26 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
       {"", "--help", "-h", "", "Prints this help.",
        [](Options& o, std::string_view, std::string_view) { o.help = true; }},
+      {"Colour", "--colorspace", "", "NAME",
+       "Writes the frames in NAME, a colour space of the OpenColorIO configuration, converted with "
+       "OpenColorIO from the plug-in's linear Rec.709 (the plug-in then renders linear Rec.709; "
+       "leave out --set encoding).",
+       [](Options& o, std::string_view v, std::string_view n) {
+         o.colourSpace = nonEmptyName(v, n);
+       }},
+      {"", "--source-colorspace", "", "NAME",
+       "The --source plate's colour space in the configuration: the plate is converted to linear "
+       "Rec.709 before the plug-in sees it.",
+       [](Options& o, std::string_view v, std::string_view n) {
+         o.sourceColourSpace = nonEmptyName(v, n);
+       }},
+      {"", "--ocio-config", "", "FILE",
+       "The OpenColorIO configuration of --colorspace, --source-colorspace and "
+       "--list-colorspaces. Default: the file in $OCIO.",
+       [](Options& o, std::string_view v, std::string_view n) { o.ocioConfig = nonEmpty(v, n); }},
+      {"", "--list-colorspaces", "", "",
+       "Prints the colour spaces of the OpenColorIO configuration, then exits.",
+       [](Options& o, std::string_view, std::string_view) { o.listColourSpaces = true; }},
       {"Render farm", "--chunk", "", "K/N|auto/N",
        "Renders only the K-th (from 1) of N equal consecutive pieces of --frames. auto takes K "
        "from SLURM_ARRAY_TASK_ID, else TAVRIN_CHUNK, so that any scheduler's array job can run the "
@@ -348,7 +373,7 @@ std::string usageLine(const OptionSpec& row) {
 // --- Checks of the options together ---
 
 bool listsOnly(const Options& options) {
-  return options.listLooks || options.listControls || options.describe;
+  return options.listLooks || options.listControls || options.describe || options.listColourSpaces;
 }
 
 void checkSomethingToDo(const Options& options) {
@@ -356,7 +381,7 @@ void checkSomethingToDo(const Options& options) {
   if (!renders && !options.testPlate && !options.skyReport && !listsOnly(options)) {
     throw UserError(
         "nothing to do: give -o FILE, --contact-sheet FILE, --frame-sheet FILE, --sky-report, "
-        "--list-looks, --list-controls or --describe (see --help)");
+        "--list-looks, --list-controls, --list-colorspaces or --describe (see --help)");
   }
   if (options.skyReport && (renders || options.testPlate)) {
     throw UserError(
@@ -437,6 +462,38 @@ void checkTimes(const Options& options) {
   }
 }
 
+// The colour options: each where it has something to act on, and the plug-in's own encoding
+// left alone when OpenColorIO converts.
+void checkColour(const Options& options) {
+  const bool renders = options.output || options.contactSheet || options.frameSheet;
+  if (options.colourSpace && !renders) {
+    throw UserError("--colorspace converts rendered frames: give -o FILE (or a sheet)");
+  }
+  if (options.sourceColourSpace && !options.source) {
+    throw UserError("--source-colorspace names the colour space of a plate: give --source FILE");
+  }
+  if (options.ocioConfig && !colourManaged(options) && !options.listColourSpaces) {
+    throw UserError(
+        "--ocio-config names the configuration of --colorspace, --source-colorspace or "
+        "--list-colorspaces: give one of them");
+  }
+  if (options.listColourSpaces && (renders || options.testPlate || options.skyReport ||
+                                   options.listLooks || options.listControls)) {
+    throw UserError("--list-colorspaces prints the configuration's colour spaces: give it alone");
+  }
+  if (!colourManaged(options)) return;
+  const std::string_view option = options.colourSpace ? "--colorspace" : "--source-colorspace";
+  const auto encoding = [](std::string_view name) { return name == "encoding"; };
+  const bool setsEncoding =
+      std::ranges::any_of(options.settings, encoding, &ControlSetting::name) ||
+      std::ranges::any_of(options.keys, encoding, &ControlKey::name);
+  if (setsEncoding) {
+    throw UserError(std::string(option) +
+                    " has the plug-in render linear Rec.709 for OpenColorIO to convert: leave out "
+                    "--set encoding and --key encoding");
+  }
+}
+
 // --at TIME names the instant of frame 0: without --frames, that is the frame rendered.
 void applySkyFrameDefault(Options& options) {
   if (options.skyTimeGiven && !options.framesGiven) options.frames = {0};
@@ -444,6 +501,7 @@ void applySkyFrameDefault(Options& options) {
 
 void checkOptions(const Options& options) {
   checkSomethingToDo(options);
+  checkColour(options);
   checkPlates(options);
   checkHalf(options);
   checkFileNames(options);

@@ -76,8 +76,18 @@ struct Options {
   std::optional<std::string> contactSheet;
   std::optional<std::string> frameSheet;
   std::optional<std::string> testPlate;
+  // OpenColorIO: the output's and the plate's colour spaces, the configuration (else $OCIO).
+  std::optional<std::string> colourSpace;
+  std::optional<std::string> sourceColourSpace;
+  std::optional<std::filesystem::path> ocioConfig;
+  bool listColourSpaces = false;
   FarmOptions farm;
 };
+
+// Whether the run converts colour with OpenColorIO: the plug-in then renders linear Rec.709.
+inline bool colourManaged(const Options& options) {
+  return options.colourSpace || options.sourceColourSpace;
+}
 
 inline constexpr ImageSize kDefaultSize{1920, 1080};
 

@@ -6,7 +6,9 @@
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfIO.h>
+#include <OpenEXR/ImfIntAttribute.h>
 #include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfStandardAttributes.h>
 #include <OpenEXR/ImfThreading.h>
 #include <OpenEXR/ImfVersion.h>
 #include <OpenEXR/openexr.h>
@@ -88,9 +90,21 @@ void writeHalves(Imf::OutputFile& file, const FloatImage& image) {
   }
 }
 
+Imath::V2f point(Chromaticity c) { return {static_cast<float>(c.x), static_cast<float>(c.y)}; }
+
+// The attributes that say what the RGB values mean: their primaries and white, and the flag of
+// an ACES container file.
+void describeColour(Imf::Header& header, const ImageColour& colour) {
+  if (!colour.primaries) return;
+  const Primaries& p = *colour.primaries;
+  Imf::addChromaticities(
+      header, Imf::Chromaticities(point(p.red), point(p.green), point(p.blue), point(p.white)));
+  if (colour.acesContainer) header.insert("acesImageContainerFlag", Imf::IntAttribute(1));
+}
+
 }  // namespace
 
-void writeExr(std::FILE* stream, const FloatImage& image, WriteOptions options) {
+void writeExr(std::FILE* stream, const FloatImage& image, const WriteOptions& options) {
   const bool halfFloat = options.halfFloat;
   try {
     if (Imf::globalThreadCount() != usableProcessors())
@@ -99,6 +113,7 @@ void writeExr(std::FILE* stream, const FloatImage& image, WriteOptions options) 
     header.compression() = Imf::ZIP_COMPRESSION;
     for (const char* name : kNames)
       header.channels().insert(name, Imf::Channel(halfFloat ? Imf::HALF : Imf::FLOAT));
+    describeColour(header, options.colour);
     StdioStream output(stream);
     Imf::OutputFile file(output, header);
     if (halfFloat) return writeHalves(file, image);

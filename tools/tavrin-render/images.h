@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "colour.h"
 #include "common/replace_file.h"
 #include "foundation/uninitialised_allocator.h"
 #include "wording.h"
@@ -178,14 +179,15 @@ ImageSize readImageSize(const std::filesystem::path& file);
 bool isExrName(const std::filesystem::path& file);
 
 struct WriteOptions {
-  bool halfFloat = false;  // EXR samples as 16-bit half floats instead of 32-bit floats
-  double pixelAspect = 1;  // a pixel's width over its height
+  bool halfFloat = false;   // EXR samples as 16-bit half floats instead of 32-bit floats
+  double pixelAspect = 1;   // a pixel's width over its height
+  ImageColour colour = {};  // EXR: the chromaticities (and acesImageContainerFlag) attributes
 };
 
-// EXR: RGBA with the values as given, ZIP compressed, its pixelAspectRatio the options'. PNG:
-// 8-bit RGBA, values clamped to 0…1 and rounded (NaN → 0), with a pHYs chunk of the pixel
-// aspect ratio when it is not 1. Nothing is left at the file's place when writing fails (see
-// replaceFile).
+// EXR: RGBA with the values as given, ZIP compressed, its pixelAspectRatio the options', with the
+// chromaticities of `options.colour` when it has primaries. PNG: 8-bit RGBA, values clamped to
+// 0…1 and rounded (NaN → 0), with a pHYs chunk of the pixel aspect ratio when it is not 1.
+// Nothing is left at the file's place when writing fails (see replaceFile).
 void writeImage(const std::filesystem::path& file, const FloatImage& image,
                 WriteOptions options = {});
 
@@ -235,11 +237,11 @@ inline constexpr std::uint64_t kMaxInputBytes = std::uint64_t{4} << 30;
 OpenFile openRegularFile(const std::filesystem::path& file);
 
 // Writes `image` to `stream` as a scanline EXR file, RGBA, ZIP compressed, as 32-bit floats or
-// (halfFloat) 16-bit half floats rounded to nearest, with the options' pixel aspect ratio. OpenEXR
-// compresses the blocks on its thread pool, one thread per usable processor, reading float samples
-// where they are (half floats a band of rows at a time). Throws std::runtime_error when encoding or
-// writing fails.
-void writeExr(std::FILE* stream, const FloatImage& image, WriteOptions options);
+// (halfFloat) 16-bit half floats rounded to nearest, with the options' pixel aspect ratio and
+// colour attributes. OpenEXR compresses the blocks on its thread pool, one thread per usable
+// processor, reading float samples where they are (half floats a band of rows at a time). Throws
+// std::runtime_error when encoding or writing fails.
+void writeExr(std::FILE* stream, const FloatImage& image, const WriteOptions& options);
 
 // Reads the headers of every part of the EXR file open in `stream`, with both of OpenEXR's header
 // parsers (the C++ library's, which OpenImageIO opens the file with, and the core library's),

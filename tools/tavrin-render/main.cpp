@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "colour.h"
 #include "command_line.h"
 #include "controls.h"
 #include "farm.h"
@@ -40,8 +41,14 @@ void list(const Options& options, const std::vector<ControlInfo>& controls) {
   if (options.listLooks) printLooks(std::cout, controls);
 }
 
+void listColourSpaces(const Options& options) {
+  const std::filesystem::path config = colourConfig(options.ocioConfig, "--list-colorspaces");
+  for (const std::string& name : colourLibrary().colourSpaces(config)) std::cout << name << '\n';
+}
+
 void run(const Options& options, std::span<const std::string_view> arguments) {
   if (options.testPlate) return writeTestPlates(options);
+  if (options.listColourSpaces) return listColourSpaces(options);
   const std::filesystem::path bundle = locatePlugin(options.plugin);
   if (options.describe)
     return printDescription(std::cout, LoadedPlugin(bundle, fullContextName(*options.describe)));

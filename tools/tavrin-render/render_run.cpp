@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <system_error>
+#include <variant>
 
+#include "colour.h"
 #include "contact_sheet.h"
 #include "foundation/usable_rect.h"
 #include "frames.h"
@@ -65,6 +68,8 @@ struct Project {
   double frameRate = 24;
   double renderScale = 1;
   std::span<const int> frames;  // the frames of the run, for the clips' frame range
+  // The frames to a colour space of the run's OpenColorIO configuration; null for none.
+  const ColourConversion* outputColour = nullptr;
 };
 
 // The plates of one frame, full size; null for none.
@@ -304,6 +309,10 @@ FloatImage& FrameRenderer::render(int frame, const FrameInputs& inputs) {
       components != FloatImage::kChannels) {
     widenOutput(static_cast<std::size_t>(components));
   }
+  if (project_.outputColour != nullptr) {
+    convertColour(*project_.outputColour, output_,
+                  outputPremultiplication_ == kOfxImagePreMultiplied);
+  }
   return output_;
 }
 
@@ -313,7 +322,8 @@ FloatImage& FrameRenderer::render(int frame, const FrameInputs& inputs) {
 // then read frame by frame (a still once), one frame of each held at a time.
 class RunPlates {
  public:
-  explicit RunPlates(const Options& options);
+  // `sourceColour` converts the source plate's colour to linear Rec.709; null for none.
+  RunPlates(const Options& options, const ColourConversion* sourceColour);
 
   // Reads every frame's file headers. Throws UserError for a missing or unreadable file, sizes that
   // differ within a plate, or a holdout whose size is not the frame's. Returns the frame size:
@@ -331,13 +341,16 @@ class RunPlates {
     std::optional<int> frame;  // the frame `image` was read for
     std::optional<PlateFrame> image;
   };
-  static const PlateFrame* read(std::optional<Loaded>& loaded, int frame);
+  static const PlateFrame* read(std::optional<Loaded>& loaded, int frame,
+                                const ColourConversion* colour);
 
   std::optional<Loaded> source_;
   std::optional<Loaded> holdout_;
+  const ColourConversion* sourceColour_;
 };
 
-RunPlates::RunPlates(const Options& options) {
+RunPlates::RunPlates(const Options& options, const ColourConversion* sourceColour)
+    : sourceColour_(sourceColour) {
   if (options.source) source_.emplace(Loaded{Plate(*options.source, "--source"), {}, {}});
   if (options.holdout) holdout_.emplace(Loaded{Plate(*options.holdout, "--holdout"), {}, {}});
 }
@@ -360,18 +373,23 @@ double RunPlates::pixelAspect(int frame) const {
   return holdout_ ? holdout_->plate.pixelAspect(frame) : 1;
 }
 
-const PlateFrame* RunPlates::read(std::optional<Loaded>& loaded, int frame) {
+const PlateFrame* RunPlates::read(std::optional<Loaded>& loaded, int frame,
+                                  const ColourConversion* colour) {
   if (!loaded) return nullptr;
   const bool still = loaded->image && !loaded->plate.isSequence();
   if (!still && loaded->frame != frame) {
     loaded->image.reset();  // the last frame's pixels go before the next frame's come
     loaded->image = loaded->plate.read(frame);
     loaded->frame = frame;
+    if (colour != nullptr)
+      convertColour(*colour, loaded->image->data, loaded->image->premultiplied);
   }
   return &*loaded->image;
 }
 
-FrameInputs RunPlates::at(int frame) { return {read(source_, frame), read(holdout_, frame)}; }
+FrameInputs RunPlates::at(int frame) {
+  return {read(source_, frame, sourceColour_), read(holdout_, frame, nullptr)};
+}
 
 // --- Sheets ---
 
@@ -442,15 +460,57 @@ FrameFiles outputFiles(const std::optional<std::string>& name, std::span<const i
 }
 
 // EXR keeps the premultiplied colour the plug-in wrote; PNG stores straight colour.
-void writeFrame(const std::filesystem::path& file, FloatImage& image, WriteOptions options) {
+void writeFrame(const std::filesystem::path& file, FloatImage& image, const WriteOptions& options) {
   if (!isExrName(file)) unpremultiply(image);
   writeImage(file, image, options);
 }
 
+// The colour conversions of a run with OpenColorIO, made once: the output's and the plate's.
+struct RunColour {
+  std::unique_ptr<ColourConversion> output;
+  std::unique_ptr<ColourConversion> source;
+};
+
+RunColour runColour(const Options& options) {
+  RunColour colour;
+  if (options.colourSpace) {
+    colour.output =
+        namedConversion(options.ocioConfig, *options.colourSpace, false, "--colorspace");
+  }
+  if (options.sourceColourSpace) {
+    colour.source = namedConversion(options.ocioConfig, *options.sourceColourSpace, true,
+                                    "--source-colorspace");
+  }
+  return colour;
+}
+
+// What the frame's values mean, for the file's headers: the plug-in's timeline encoding at the
+// frame; nothing the tool can tell once OpenColorIO has converted them to a colour space.
+ImageColour frameColour(EffectInstance& instance, const std::vector<ControlInfo>& controls,
+                        const Options& options, int frame) {
+  const ControlInfo* encoding = findControl(controls, "encoding");
+  if (options.colourSpace || encoding == nullptr) return {};
+  const host::ParamValue value = instance.params().at("encoding").valueAt(frame);
+  const int* index = std::get_if<int>(&value);
+  if (index == nullptr || *index < 0 || *index >= static_cast<int>(encoding->options.size()))
+    return {};
+  return encodingColour(encoding->options[static_cast<std::size_t>(*index)]);
+}
+
+WriteOptions writeOptions(EffectInstance& instance, const std::vector<ControlInfo>& controls,
+                          const Options& options, int frame, double pixelAspect) {
+  return {.halfFloat = options.halfFloat,
+          .pixelAspect = pixelAspect,
+          .colour = frameColour(instance, controls, options, frame)};
+}
+
+// With OpenColorIO converting, the plug-in renders linear Rec.709 whatever a look says.
 void setUpControls(EffectInstance& instance, const std::vector<ControlInfo>& controls,
                    const Options& options) {
   if (options.look) applyLook(instance, controls, *options.look);
   applyControls(instance.params(), controls, options);
+  if (colourManaged(options) && findControl(controls, "encoding") != nullptr)
+    instance.params().at("encoding").setValue(0);
 }
 
 // The frames' size and pixel aspect ratio.
@@ -459,22 +519,24 @@ struct FrameShape {
   double pixelAspect = 1;
 };
 
-Project project(const Options& options, FrameShape shape) {
+Project project(const Options& options, FrameShape shape, const RunColour& colour) {
   return {.size = shape.size,
           .pixelAspect = shape.pixelAspect,
           .frameRate = options.fps,
           .renderScale = options.scale,
-          .frames = options.frames};
+          .frames = options.frames,
+          .outputColour = colour.output.get()};
 }
 
-void renderFrames(EffectInstance& instance, RunPlates& plates, const Options& options,
-                  FrameShape shape, const FrameFiles& files) {
-  FrameRenderer renderer(instance, project(options, shape));
+void renderFrames(EffectInstance& instance, RunPlates& plates,
+                  const std::vector<ControlInfo>& controls, const Options& options,
+                  const RunColour& colour, FrameShape shape, const FrameFiles& files) {
+  FrameRenderer renderer(instance, project(options, shape, colour));
   ProgressBar progress(static_cast<int>(files.size()), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
     const int frame = files.frame(i);
     writeFrame(files[i], renderer.render(frame, plates.at(frame)),
-               {.halfFloat = options.halfFloat, .pixelAspect = shape.pixelAspect});
+               writeOptions(instance, controls, options, frame, shape.pixelAspect));
     progress.frameDone();
   }
 }
@@ -494,24 +556,27 @@ void requireSheetFits(std::span<const std::string> labels, ImageSize size, doubl
 
 void renderSheets(EffectInstance& instance, RunPlates& plates,
                   const std::vector<ControlInfo>& controls, const Options& options,
-                  FrameShape shape, const FrameFiles& files) {
+                  const RunColour& colour, FrameShape shape, const FrameFiles& files) {
   const std::size_t looks = lookControl(controls).options.size();
   requireSheetFits(lookControl(controls).options, shape.size, options.scale,
                    "--contact-sheet: a sheet of " + std::to_string(looks) + " looks",
                    "a smaller --size or --scale");
-  FrameRenderer renderer(instance, project(options, shape));
+  FrameRenderer renderer(instance, project(options, shape, colour));
   ProgressBar progress(static_cast<int>(files.size() * looks), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
     const int frame = files.frame(i);
     const FloatImage sheet =
         renderLookSheet(instance, renderer, controls, options, frame, plates.at(frame), progress);
-    writeImage(files[i], sheet, {.halfFloat = options.halfFloat, .pixelAspect = shape.pixelAspect});
+    writeImage(files[i], sheet,
+               writeOptions(instance, controls, options, frame, shape.pixelAspect));
   }
 }
 
 // Every frame of the run in one grid, each tile labelled with its sky time or its number.
-void renderFrameSheet(EffectInstance& instance, RunPlates& plates, const Options& options,
-                      FrameShape shape, const std::filesystem::path& file) {
+void renderFrameSheet(EffectInstance& instance, RunPlates& plates,
+                      const std::vector<ControlInfo>& controls, const Options& options,
+                      const RunColour& colour, FrameShape shape,
+                      const std::filesystem::path& file) {
   std::vector<std::string> labels;
   for (const int frame : options.frames) {
     labels.push_back(
@@ -520,7 +585,7 @@ void renderFrameSheet(EffectInstance& instance, RunPlates& plates, const Options
   requireSheetFits(labels, shape.size, options.scale,
                    "--frame-sheet: " + std::to_string(labels.size()) + " frames",
                    "fewer frames, a smaller --size or --scale");
-  FrameRenderer renderer(instance, project(options, shape));
+  FrameRenderer renderer(instance, project(options, shape, colour));
   ProgressBar progress(static_cast<int>(labels.size()), options.quiet);
   std::vector<LabelledTile> tiles;
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -529,7 +594,7 @@ void renderFrameSheet(EffectInstance& instance, RunPlates& plates, const Options
     progress.frameDone();
   }
   writeImage(file, contactSheet(tiles),
-             {.halfFloat = options.halfFloat, .pixelAspect = shape.pixelAspect});
+             writeOptions(instance, controls, options, options.frames.front(), shape.pixelAspect));
 }
 
 }  // namespace
@@ -548,18 +613,22 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls,
   checkFrameValues(instance.params(), options,
                    wholeRange ? std::span<const int>(options.frames) : frames);
   if (options.skyReport) return printSkyReports(instance, options, std::cout);
-  RunPlates plates(options);
+  const RunColour colour = runColour(options);
+  RunPlates plates(options, colour.source.get());
   const bool plated = options.source || options.holdout;
   const ImageSize unplated = options.size.value_or(outputs.empty() ? kSheetTileSize : kDefaultSize);
   const ImageSize frameSize = plates.check(frames, unplated);
   const ImageSize tileSize = plated ? frameSize : options.size.value_or(kSheetTileSize);
   if (options.farm.submit) return;  // the farm renders; everything it needs is checked
   const double pixelAspect = plates.pixelAspect(frames.front());
-  if (!outputs.empty()) renderFrames(instance, plates, options, {frameSize, pixelAspect}, outputs);
+  if (!outputs.empty())
+    renderFrames(instance, plates, controls, options, colour, {frameSize, pixelAspect}, outputs);
   if (!sheets.empty())
-    renderSheets(instance, plates, controls, options, {tileSize, pixelAspect}, sheets);
-  if (options.frameSheet)
-    renderFrameSheet(instance, plates, options, {tileSize, pixelAspect}, *options.frameSheet);
+    renderSheets(instance, plates, controls, options, colour, {tileSize, pixelAspect}, sheets);
+  if (options.frameSheet) {
+    renderFrameSheet(instance, plates, controls, options, colour, {tileSize, pixelAspect},
+                     *options.frameSheet);
+  }
 }
 
 }  // namespace tavrin::cli
