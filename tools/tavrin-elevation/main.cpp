@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert_elevation.h"
+#include "tavrin_version.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr const char* kUsage =
     "                 and never when it is not a regular file or is the image or the label\n"
     "  --label LABEL  the PDS label describing IMAGE (default: IMAGE with the extension .LBL)\n"
     "  --help         show this text\n"
+    "  --version      show the version\n"
     "\n"
     "The label gives LINES, LINE_SAMPLES, SAMPLE_TYPE, SAMPLE_BITS, UNIT, SCALING_FACTOR and\n"
     "OFFSET (which default to 1 and 0; a unit written on either, <M> or <KM>, is theirs), and\n"
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (args[i] == "--version") {
+      std::cout << "tavrin-elevation " << tavrin::kVersion << '\n';
       return 0;
     }
     if (args[i] == "--label") {

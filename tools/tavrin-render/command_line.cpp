@@ -249,6 +249,8 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
       {"", "--help", "-h", "", "Prints this help.",
        [](Options& o, std::string_view, std::string_view) { o.help = true; }},
+      {"", "--version", "", "", "Prints the version.",
+       [](Options& o, std::string_view, std::string_view) { o.version = true; }},
       {"Render farm", "--chunk", "", "K/N|auto/N",
        "Renders only the K-th (from 1) of N equal consecutive pieces of --frames. auto takes K "
        "from SLURM_ARRAY_TASK_ID, else TAVRIN_CHUNK, so that any scheduler's array job can run the "
@@ -540,7 +542,7 @@ Options parseOptions(std::span<const std::string_view> arguments) {
                row->name);
   }
   applySkyFrameDefault(options);
-  if (!options.help) checkOptions(options);
+  if (!options.help && !options.version) checkOptions(options);
   return options;
 }
 

@@ -53,6 +53,7 @@ struct FarmOptions {
 // What the command line asks for. File names are kept as given: they may hold frame patterns.
 struct Options {
   bool help = false;
+  bool version = false;
   bool listLooks = false;
   bool listControls = false;
   bool quiet = false;
