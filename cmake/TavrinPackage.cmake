@@ -26,7 +26,8 @@ else()
   set(doc_destination share/doc/tavrin)
 endif()
 
-# tavrin_install_stripped(FILE): after FILE (relative to the prefix) is installed, strips it.
+# tavrin_install_stripped(FILE COMPONENT): strips FILE (relative to the prefix) once the
+# component's install has put it there.
 function(tavrin_install_stripped file)
   install(CODE "
     include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TavrinStrip.cmake)
@@ -40,11 +41,11 @@ if(WIN32)
 else()
   set(plugin_file ${plugin_destination}/Tavrin.ofx.bundle/Contents/Linux-x86-64/Tavrin.ofx)
 endif()
+# Every file of the bundle, the module too, read-only for all as Debian's shared objects are.
 install(DIRECTORY ${TAVRIN_BUNDLE_DIR} DESTINATION ${plugin_destination} COMPONENT plugin
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                               WORLD_READ WORLD_EXECUTE
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-# The module itself: a shared object, read-only for all as Debian's shared libraries are.
 tavrin_install_stripped(${plugin_file} plugin)
 
 if(TARGET tavrin-elevation)
