@@ -14,12 +14,23 @@
 #include "ofx/properties.h"
 #include "ofx/sky_params.h"
 #include "ofx/suites.h"
+#include "tavrin_version.h"
 
 namespace tavrin::ofx {
 namespace {
 
 constexpr const char* description =
     "Earth's Moon: phases, earthshine, atmosphere, lunar and solar eclipses. CPU renderer.";
+
+// The version a host shows: major, minor and patch, and its label. Hosts that do not know the
+// properties are told nothing.
+void describeVersion(OfxPropertySetHandle props) {
+  const int parts[] = {kVersionMajor, kVersionMinor, kVersionPatch};
+  for (int i = 0; i < 3; ++i) {
+    check(ofWinProperty(prop().propSetInt, props, kOfxPropVersion, i, parts[i]));
+  }
+  str(props, kOfxPropVersionLabel, kVersion);
+}
 
 void defineClip(OfxImageEffectHandle effect, const char* name,
                 const std::array<const char*, 2>& components, bool optional, bool mask) {
@@ -126,6 +137,7 @@ OfxStatus describe(OfxImageEffectHandle effect, OfxPropertySetHandle, OfxPropert
   // Informative only: whatever the host answers, the description goes on.
   static_cast<void>(
       ofWinProperty(prop().propSetString, props, kOfxPropPluginDescription, 0, description));
+  describeVersion(props);
   str(props, kOfxImageEffectPropSupportedContexts, kOfxImageEffectContextFilter, 0);
   str(props, kOfxImageEffectPropSupportedContexts, kOfxImageEffectContextGeneral, 1);
   str(props, kOfxImageEffectPropSupportedContexts, kOfxImageEffectContextGenerator, 2);

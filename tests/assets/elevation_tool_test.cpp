@@ -265,6 +265,28 @@ TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
   }
 }
 
+// File names reach the tool as UTF-8 (read as UTF-16 on Windows) in any script, and come back
+// so in its messages.
+TEST_F(ElevationTool, TakesFileNamesInAnyScript) {
+  Dem dem;
+  dem.write(folder_);
+  const std::filesystem::path moon = folder_.path() / std::filesystem::path(u8"M\u00f6nd \u263e");
+  std::filesystem::create_directory(moon);
+  for (const char* name : {"TEST.IMG", "TEST.LBL"})
+    std::filesystem::rename(folder_ / name, moon / name);
+  const auto utf8 = [](const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  };
+  const ToolRun run = runTool({utf8(moon / "TEST.IMG"), utf8(moon / "moon-height.bin")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(moon / "moon-height.bin"));
+  const ToolRun missing = runTool({utf8(moon / "NONE.IMG"), utf8(moon / "out.bin")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("no label beside " + utf8(moon / "NONE.IMG")), std::string::npos)
+      << missing.err;
+}
+
 // The output is written beside itself and renamed into place: a failure names it and leaves
 // nothing behind, neither a part of the file nor the temporary one.
 TEST_F(ElevationTool, WritesTheOutputWholeOrNotAtAll) {

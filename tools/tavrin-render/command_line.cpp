@@ -151,8 +151,9 @@ const std::vector<OptionSpec>& optionTable() {
   static const std::vector<OptionSpec> table{
       {"Plug-in and project", "--plugin", "", "PATH",
        "The Tavrin.ofx.bundle folder or the .ofx file in it. Default: the bundle built beside this "
-       "tool, else /usr/OFX/Plugins/Tavrin.ofx.bundle, else the first Tavrin.ofx.bundle in the "
-       "folders of OFX_PLUGIN_PATH.",
+       "tool, else the one in OFX/Plugins of the release it came in, else "
+       "/usr/OFX/Plugins/Tavrin.ofx.bundle, else the first Tavrin.ofx.bundle in the folders of "
+       "OFX_PLUGIN_PATH.",
        [](Options& o, std::string_view v, std::string_view n) { o.plugin = nonEmpty(v, n); }},
       {"", "--context", "", "NAME",
        "generator, filter or general. Default: generator without a plate, filter with --source, "
@@ -256,6 +257,8 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
       {"", "--help", "-h", "", "Prints this help.",
        [](Options& o, std::string_view, std::string_view) { o.help = true; }},
+      {"", "--version", "", "", "Prints the version.",
+       [](Options& o, std::string_view, std::string_view) { o.version = true; }},
       {"Colour", "--colorspace", "", "NAME",
        "Writes the frames in NAME, a colour space of the OpenColorIO configuration, converted with "
        "OpenColorIO from the plug-in's linear Rec.709 (the plug-in then renders linear Rec.709; "
@@ -600,7 +603,7 @@ Options parseOptions(std::span<const std::string_view> arguments) {
                row->name);
   }
   applySkyFrameDefault(options);
-  if (!options.help) checkOptions(options);
+  if (!options.help && !options.version) checkOptions(options);
   return options;
 }
 
@@ -765,9 +768,14 @@ std::string hangingIndent(std::string_view label, std::string_view text, std::si
 std::vector<std::filesystem::path> pluginCandidates(const std::filesystem::path& tool,
                                                     std::optional<std::string_view> pluginPath) {
   std::vector<std::filesystem::path> candidates;
-  if (!tool.empty())
-    candidates.push_back(tool.parent_path().parent_path().parent_path() / kBundleName);
-  candidates.push_back(std::filesystem::path(kInstalledPlugins) / kBundleName);
+  if (!tool.empty()) {
+    const std::filesystem::path root = tool.parent_path().parent_path().parent_path();
+    candidates.push_back(root / kBundleName);
+    candidates.push_back(root / "OFX" / "Plugins" / kBundleName);
+  }
+  const std::filesystem::path installed = std::filesystem::path(kInstalledPlugins) / kBundleName;
+  if (std::find(candidates.begin(), candidates.end(), installed) == candidates.end())
+    candidates.push_back(installed);
   std::string_view folders = pluginPath.value_or("");
   while (!folders.empty()) {
     const std::size_t colon = folders.find(':');

@@ -19,6 +19,7 @@
 #include "images.h"
 #include "render_run.h"
 #include "session.h"
+#include "tavrin_version.h"
 #include "wording.h"
 
 namespace {
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(arguments);
     if (options.help) {
       std::cout << usageText();
+      return 0;
+    }
+    if (options.version) {
+      std::cout << "tavrin-render " << tavrin::kVersion << '\n';
       return 0;
     }
     run(options, arguments);
