@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "assets/horizon_map.h"
@@ -13,7 +14,16 @@ struct Assets {
   Map albedo;     // linear light, with its levels
   Map elevation;  // heights in km, no levels; empty without an elevation file
   bool hasElevation = false;
-  HorizonMap horizons;  // of the heights the relief uses, for the physical rendering model
+
+  // The horizon map of the heights the relief uses, for the physical rendering model: built on
+  // the worker pool the first time any holder of these maps asks for it (the first frame of the
+  // physical model), so that the standard model never pays for it. Call it once per render, not
+  // per sample. Thread-safe; if building throws, the next call tries again.
+  const HorizonMap& horizons() const;
+
+ private:
+  mutable std::once_flag horizonsBuilt_;
+  mutable HorizonMap horizons_;
 };
 
 // Where the maps are read from (UTF-8 folder names).

@@ -94,8 +94,12 @@ std::shared_ptr<const Assets> loadAssets(const MapFolders& folders) {
     assets->elevation = std::move(*elevation);
     assets->hasElevation = true;
   }
-  assets->horizons = buildHorizons(*assets);
   return assets;
+}
+
+const HorizonMap& Assets::horizons() const {
+  std::call_once(horizonsBuilt_, [this] { horizons_ = buildHorizons(*this); });
+  return horizons_;
 }
 
 std::shared_ptr<const Assets> loadAssets(const std::string& resources) {

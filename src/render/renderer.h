@@ -107,6 +107,7 @@ class Renderer {
   const Rgb tintGain;
   const LimbProfile limb;  // the silhouette; set up last, from everything above
   const SunGlare sunGlare;
+  const HorizonMap* const horizons;  // the physical model's horizon map; null in the standard one
 };
 
 }  // namespace tavrin

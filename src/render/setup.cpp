@@ -204,7 +204,8 @@ Renderer::Renderer(Settings controls, Frame placement, std::shared_ptr<const Ass
       warmthGain(setup::warmthGain(settings)),
       tintGain(setup::tintGain(settings)),
       limb(limbProfile(*this)),
-      sunGlare(sunGlareOf(*this)) {
+      sunGlare(sunGlareOf(*this)),
+      horizons(settings.renderModel == choice::physical ? &assets->horizons() : nullptr) {
   assert(isUnit(sunDirection));
 }
 

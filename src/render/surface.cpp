@@ -185,7 +185,7 @@ double sunAboveHorizon(const Renderer& r, const Selenographic& at) {
   const double east = dot(sun, eastTangent(at));
   const double north = dot(sun, northTangent(at));
   const double across = std::sqrt(east * east + north * north);
-  const double horizon = r.assets->horizons.tangent(mapU(at), mapV(at), std::atan2(east, north),
+  const double horizon = r.horizons->tangent(mapU(at), mapV(at), std::atan2(east, north),
                                                     r.settings.relief);
   const double above = (up - across * horizon) / std::sqrt(1.0 + horizon * horizon);
   return smoothstep((above + sunAngularRadius) / (2.0 * sunAngularRadius));

@@ -170,15 +170,15 @@ TEST_F(LoadAssets, BuildsTheHorizonMapOfTheHeightsItLoads) {
   // the map the heights come from, whatever form the loader holds its texels in.
   writeFile(albedo(), solidPng(8, 4));
   const auto fromAlbedo = loadAssets(folder_.path().string());
-  EXPECT_FALSE(fromAlbedo->horizons.empty());
-  EXPECT_EQ(fromAlbedo->horizons.width, 8);
-  EXPECT_EQ(fromAlbedo->horizons.height, 4);
+  EXPECT_FALSE(fromAlbedo->horizons().empty());
+  EXPECT_EQ(fromAlbedo->horizons().width, 8);
+  EXPECT_EQ(fromAlbedo->horizons().height, 4);
 
   writeFile(elevation(), heightFile(4, 2, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f}));
   const auto fromHeights = loadAssets(folder_.path().string());
-  EXPECT_FALSE(fromHeights->horizons.empty());
-  EXPECT_EQ(fromHeights->horizons.width, 4);
-  EXPECT_EQ(fromHeights->horizons.height, 2);
+  EXPECT_FALSE(fromHeights->horizons().empty());
+  EXPECT_EQ(fromHeights->horizons().width, 4);
+  EXPECT_EQ(fromHeights->horizons().height, 2);
 }
 
 TEST_F(LoadAssets, RefusesBadElevationFiles) {

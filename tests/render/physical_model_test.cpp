@@ -56,7 +56,6 @@ std::shared_ptr<const Assets> featureMaps(const std::function<double(double km)>
     return Texel{h, h, h};
   });
   maps->hasElevation = true;
-  maps->horizons = buildHorizons(*maps);
   return maps;
 }
 
