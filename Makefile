@@ -1,5 +1,6 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: all setup build test test-windows demo bench install sanitize fuzz icon docs-images clean
+.PHONY: all setup build test test-windows demo bench install package sanitize fuzz icon docs-images \
+        clean
 
 all: build
 
@@ -31,7 +32,12 @@ bench: build
 	@scripts/bench.sh build
 
 install: build
-	@cmake --install build
+	@cmake --install build --component plugin
+
+# The release archives, the Debian package, their debug files and SHA256SUMS into dist/, from
+# builds of their own (build-package/, build-windows-package/), then the test of what they hold.
+package: setup
+	@scripts/package.sh
 
 sanitize: setup
 	@cmake --preset asan >/dev/null && cmake --build --preset asan && ctest --preset asan
@@ -42,4 +48,4 @@ fuzz: setup
 	@scripts/fuzz.sh
 
 clean:
-	@rm -rf build build-asan build-tsan build-fuzz build-windows
+	@rm -rf build build-asan build-tsan build-fuzz build-windows build-package build-windows-package dist

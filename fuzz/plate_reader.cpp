@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(tavrin::cli::readImage(path));
   } catch (const tavrin::cli::UserError&) {
     // every refusal of a plate is a UserError naming the file
+  } catch (const tavrin::cli::IoFailure&) {
+    // or, for a data window larger than the memory available, an IoFailure naming it
   }
   return 0;
 }

@@ -6,10 +6,12 @@ set -euo pipefail
 # LeakSanitizer for the unload test; clang and libclang-rt-14-dev: libFuzzer and the sanitizer
 # runtimes of `make fuzz`; openimageio-tools: oiiotool, which lays out the README's pictures;
 # slurm-wlm and munge: the throw-away cluster of tavrin-render's farm test (its daemons are only
-# ever started by the test).
+# ever started by the test); libopencolorio-dev: tavrin-render's colour spaces, and
+# opencolorio-tools: ocioconvert, which its tests check them against.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libstb-dev libopenexr-dev libopenimageio-dev libpng-dev liblsan0 clang
-          libclang-rt-14-dev dpkg-dev nasm openimageio-tools slurm-wlm munge)
+          libclang-rt-14-dev dpkg-dev nasm openimageio-tools slurm-wlm munge
+          libopencolorio-dev opencolorio-tools)
 source "$(dirname "$0")/packages.sh"
 install_missing "${packages[@]}"
 root=false

@@ -6,8 +6,9 @@
 namespace tavrin::bench {
 namespace {
 
-constexpr std::array sceneNames{"generated sky", "over plate, preserve sky",
-                                "over plate, rebuild sky", "over plate, opaque disc"};
+constexpr std::array sceneNames{
+    "generated sky",           "over plate, preserve sky", "over plate, rebuild sky",
+    "over plate, opaque disc", "close-up, standard model", "close-up, physical model"};
 constexpr std::array qualityNames{"Draft", "Standard", "High"};
 
 }  // namespace

@@ -7,8 +7,9 @@
 namespace tavrin::bench {
 
 // What a frame shows: the generated sky alone, or the Moon composited over a plate in one of
-// the three sky integrations.
-enum class Scene { sky, preserve, rebuild, opaque };
+// the three sky integrations; or a close-up over the generated sky, the first-quarter Moon
+// filling the frame's height at relief 2, in the standard or the physical rendering model.
+enum class Scene { sky, preserve, rebuild, opaque, closeUp, closeUpPhysical };
 
 // One row of the table: a frame size, a scene, a sampling level and an optical softness.
 struct Case {
@@ -18,7 +19,10 @@ struct Case {
   int quality = 1;  // 0 draft, 1 standard, 2 high
   double softness = 0;
 
-  bool composite() const { return scene != Scene::sky; }
+  bool composite() const {
+    return scene == Scene::preserve || scene == Scene::rebuild || scene == Scene::opaque;
+  }
+  bool closeUp() const { return scene == Scene::closeUp || scene == Scene::closeUpPhysical; }
 };
 
 const char* sizeName(const Case& c);

@@ -83,6 +83,13 @@ CaseResult runCase(const Case& c, const std::filesystem::path& bundle, const Run
   if (c.composite()) {
     params.at("integration").setValue(static_cast<int>(c.scene) - 1);
   }
+  if (c.closeUp()) {
+    params.at("phase").setValue(0.25);
+    params.at("diameter").setValue(1.0);
+    params.at("centerY").setValue(0.5);
+    params.at("relief").setValue(2.0);
+    params.at("renderModel").setValue(c.scene == Scene::closeUpPhysical ? 1 : 0);
+  }
   params.at("quality").setValue(c.quality);
   params.at("softness").setValue(c.softness);
 

@@ -37,7 +37,8 @@ struct Size {
 constexpr Size sizes[] = {{1920, 1080}, {3840, 2160}, {7680, 4320}};
 constexpr Scene scenes[] = {Scene::sky, Scene::preserve, Scene::rebuild, Scene::opaque};
 
-// Every size, scene, sampling and softness.
+// Every size, scene, sampling and softness; then the close-up in both rendering models at
+// 1080p and UHD, Standard sampling and the default softness.
 std::vector<Case> plannedCases() {
   std::vector<Case> cases;
   for (const Size& size : sizes) {
@@ -47,6 +48,11 @@ std::vector<Case> plannedCases() {
           cases.push_back({size.width, size.height, scene, quality, softness});
         }
       }
+    }
+  }
+  for (const Size& size : {sizes[0], sizes[1]}) {
+    for (const Scene scene : {Scene::closeUp, Scene::closeUpPhysical}) {
+      cases.push_back({size.width, size.height, scene, 1, defaultSoftness});
     }
   }
   return cases;

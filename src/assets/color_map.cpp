@@ -1,7 +1,9 @@
 #include "assets/color_map.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/bounded_parallel.h"
 #include "foundation/srgb_curve.h"
@@ -37,24 +39,47 @@ void checkTextureDimensions(std::int64_t width, std::int64_t height) {
   }
 }
 
-Map linearColorMap(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
-                   std::size_t bytesPerPixel) {
-  const auto& linear = srgbToLinear();
+Map linearColorMap(std::int32_t width, std::int32_t height,
+                   foundation::UnsetVector<std::uint8_t> rgb) {
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (pixels.size() / bytesPerPixel < count) throw std::runtime_error("Invalid lunar texture");
+  if (rgb.size() != 3 * count) throw std::runtime_error("Invalid lunar texture");
+  const auto& linear = srgbToLinear();
   Map map;
   map.width = width;
   map.height = height;
+  if (count > Map::kShippedTexels) {
+    map.codes = std::move(rgb);
+    map.codeValues = &linear;
+    return map;
+  }
   map.texels.resize(count);
   // A row at a time, on the process's workers: a 4K map is 8 million texels.
+  foundation::boundedParallel(
+      static_cast<std::uint64_t>(height), 16, [] {},
+      [&](std::size_t y) {
+        const std::size_t first = y * static_cast<std::size_t>(width);
+        for (std::size_t i = first; i < first + static_cast<std::size_t>(width); ++i) {
+          const std::uint8_t* code = rgb.data() + 3 * i;
+          map.texels[i] = {linear[code[0]], linear[code[1]], linear[code[2]]};
+        }
+      });
+  return map;
+}
+
+Map linearColorMap(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> pixels,
+                   std::size_t bytesPerPixel) {
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (pixels.size() / bytesPerPixel < count) throw std::runtime_error("Invalid lunar texture");
+  foundation::UnsetVector<std::uint8_t> rgb;
+  rgb.resize(3 * count);
   foundation::boundedParallel(static_cast<std::uint64_t>(height), 16, [] {}, [&](std::size_t y) {
     const std::size_t first = y * static_cast<std::size_t>(width);
     for (std::size_t i = first; i < first + static_cast<std::size_t>(width); ++i) {
       const std::uint8_t* pixel = pixels.data() + i * bytesPerPixel;
-      map.texels[i] = {linear[pixel[0]], linear[pixel[1]], linear[pixel[2]]};
+      std::copy(pixel, pixel + 3, rgb.data() + 3 * i);
     }
   });
-  return map;
+  return linearColorMap(width, height, std::move(rgb));
 }
 
 }  // namespace tavrin

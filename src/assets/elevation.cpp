@@ -43,12 +43,12 @@ GridSize readGridSize(RegularFile& file) {
   return size;
 }
 
-Texel heightTexel(const unsigned char* bytes) {
+float heightSample(const unsigned char* bytes) {
   const float km = std::bit_cast<float>(littleEndian32(bytes));
   if (!height_file::holds(km)) {
     throw std::runtime_error("Invalid elevation sample");
   }
-  return {km, km, km};
+  return km;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ std::optional<Map> readElevation(const std::string& path) {
   const GridSize size = readGridSize(file);
   const auto width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
-  // The header alone may ask for half a gigabyte, so a short file is refused before anything
+  // The header alone may ask for a gigabyte, so a short file is refused before anything
   // is allocated for it; only the samples the header names are read.
   if (file.size() < kHeaderBytes + kSampleBytes * width * height) {
     throw std::runtime_error("Incomplete elevation map");
@@ -69,12 +69,12 @@ std::optional<Map> readElevation(const std::string& path) {
   Map map;
   map.width = size.width;
   map.height = size.height;
-  map.texels.reserve(width * height);
+  map.grey.reserve(width * height);
   std::vector<unsigned char> row(kSampleBytes * width);
   for (std::size_t y = 0; y < height; ++y) {
     if (file.read(row) != row.size()) throw std::runtime_error("Incomplete elevation map");
     for (std::size_t x = 0; x < width; ++x)
-      map.texels.push_back(heightTexel(&row[kSampleBytes * x]));
+      map.grey.push_back(heightSample(&row[kSampleBytes * x]));
   }
   return map;
 }

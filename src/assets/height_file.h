@@ -8,9 +8,10 @@
 namespace tavrin::height_file {
 
 inline constexpr std::int32_t kMinWidth = 4;
-inline constexpr std::int32_t kMaxWidth = 16384;
+// The largest grid is LOLA's finest global model, LDEM_64 (64 pixels per degree).
+inline constexpr std::int32_t kMaxWidth = 23040;
 inline constexpr std::int32_t kMinHeight = 2;
-inline constexpr std::int32_t kMaxHeight = 8192;
+inline constexpr std::int32_t kMaxHeight = 11520;
 inline constexpr double kMaxHeightKm = 20;
 
 // Whether a height in km fits the file.

@@ -21,7 +21,7 @@ RgbImage allocateRgbImage(std::int64_t width, std::int64_t height) {
   RgbImage image;
   image.width = static_cast<std::int32_t>(width);
   image.height = static_cast<std::int32_t>(height);
-  image.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(image.bytes());
+  image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
   return image;
 }
 

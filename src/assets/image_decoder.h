@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
+
+#include "foundation/uninitialised_allocator.h"
 
 namespace tavrin {
 
@@ -12,11 +13,9 @@ namespace tavrin {
 struct RgbImage {
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::unique_ptr<std::uint8_t[]> pixels;
+  foundation::UnsetVector<std::uint8_t> pixels;
 
-  std::size_t bytes() const {
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
-  }
+  std::size_t bytes() const { return pixels.size(); }
 };
 
 // Decodes a JPEG or PNG file held in memory, told apart by its signature, as the platform's

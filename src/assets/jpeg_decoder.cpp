@@ -135,7 +135,7 @@ RgbImage decodeJpeg(std::span<const std::uint8_t> file) {
   session.info.mem->max_memory_to_use =
       static_cast<long>(paddedPixels * kCoefficientBytesPerPixel + kMemoryMargin);
   std::vector<std::uint8_t> cmykRow(cmyk ? std::size_t{session.info.image_width} * 4 : 0);
-  if (!readPixels(session, image.pixels.get(), cmyk ? cmykRow.data() : nullptr)) {
+  if (!readPixels(session, image.pixels.data(), cmyk ? cmykRow.data() : nullptr)) {
     refuseImage(image.width, image.height);
   }
   return image;

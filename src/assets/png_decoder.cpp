@@ -105,7 +105,7 @@ RgbImage decodePng(std::span<const std::uint8_t> file) {
   }
   RgbImage image = allocateRgbImage(png_get_image_width(session.png, session.info),
                                     png_get_image_height(session.png, session.info));
-  if (!readPixels(session, image.pixels.get())) refuseImage(image.width, image.height);
+  if (!readPixels(session, image.pixels.data())) refuseImage(image.width, image.height);
   return image;
 }
 

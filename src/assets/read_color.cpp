@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "assets/assets.h"
@@ -29,8 +30,8 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
 }  // namespace
 
 Map readColor(const std::string& path) {
-  const RgbImage image = decodeImage(readFile(path));
-  return linearColorMap(image.width, image.height, {image.pixels.get(), image.bytes()}, 3);
+  RgbImage image = decodeImage(readFile(path));
+  return linearColorMap(image.width, image.height, std::move(image.pixels));
 }
 
 }  // namespace tavrin

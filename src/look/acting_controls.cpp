@@ -1,7 +1,8 @@
 // The rules: the sky mode takes over the controls it computes, sizes the Moon from the camera
 // and turns both animation speeds off; the sizing chooses between the diameter and the camera
-// controls; the event chooses which eclipse controls act. While the sky follows real eclipses
-// the event is the sky's, so every eclipse look control may act.
+// controls; the event chooses which eclipse controls act; the HDR white acts only in the one
+// encoding it changes, Rec.2100 PQ. While the sky follows real eclipses the event is the
+// sky's, so every eclipse look control may act.
 
 #include "look/acting_controls.h"
 
@@ -38,8 +39,12 @@ bool solarEclipse(const PanelValues& v) {
   return event(v).value_or(Event::solarEclipse) == Event::solarEclipse;
 }
 
+bool pqEncoding(const PanelValues& v) {
+  return chosen<Encoding>(v.settings.encoding) == Encoding::rec2100Pq;
+}
+
 constexpr auto rules = [] {
-  std::array<ActingRule, skyComputed.size() + skyEclipseComputed.size() + 14> table{};
+  std::array<ActingRule, skyComputed.size() + skyEclipseComputed.size() + 15> table{};
   std::size_t n = 0;
   for (const std::string_view name : skyComputed) {
     table[n++] = {name, manualMode};
@@ -60,6 +65,7 @@ constexpr auto rules = [] {
   for (const std::string_view name : {"sunRadius", "corona", "coronaLength", "solarOffset"}) {
     table[n++] = {name, solarEclipse};
   }
+  table[n++] = {"hdrWhite", pqEncoding};
   if (n != table.size()) {
     throw "every row of the table is filled";  // fails the constant evaluation
   }

@@ -5,11 +5,23 @@
 namespace tavrin {
 
 enum class Event { moon, lunarEclipse, solarEclipse };
+enum class RenderModel { standard, physical };
 enum class Sizing { manualDiameter, cameraFieldOfView };
 enum class Integration { preserveSourceSky, rebuildLocalSky, opaqueDisc };
 enum class MaskInvert { normal, invert };
 enum class Output { compositeOverSource, transparentLayer, generatedSky };
-enum class Encoding { linearRec709, srgb, rec709Gamma24 };
+enum class Encoding {
+  linearRec709,
+  srgb,
+  rec709Gamma24,
+  acescg,
+  acescct,
+  linearRec2020,
+  rec2100Pq,
+  rec2100Hlg,
+  displayP3,
+  aces2065,
+};
 enum class Quality { draft, standard, high };
 
 // The built-in looks, by look index.

@@ -52,8 +52,14 @@ std::vector<Control> buildControls() {
                &Settings::earthshine, 0, 0.2),
     continuous("relief", "Surface relief", Group::moon,
                "Image-derived microrelief in this preview. Uses measured heights if a compatible "
-               "elevation asset is installed; does not displace the silhouette.",
+               "elevation asset is installed; does not displace the silhouette in the Standard "
+               "rendering model.",
                &Settings::relief, 0, 3),
+    kept(choice("renderModel", "Rendering model", Group::moon,
+                "Standard shades the relief on a smooth disc. Physical casts the relief's "
+                "shadows, lights peaks beyond the terminator, follows the heights at the limb "
+                "and lets a solar eclipse's photosphere blaze through the limb's valleys.",
+                &Settings::renderModel, {"Standard", "Physical"})),
     continuous("detail", "Surface detail", Group::moon,
                "Contrast of small lunar surface features.",
                &Settings::detail, 0, 2),
@@ -215,9 +221,15 @@ std::vector<Control> buildControls() {
            "generated sky replaces the source.",
            &Settings::output, {"Composite over source", "Transparent layer", "Generated sky"}),
     choice("encoding", "Timeline encoding", Group::finish,
-           "Match the timeline: linear Rec.709, sRGB, or Rec.709 gamma 2.4. Log / wide-gamut "
-           "timelines require an external color transform.",
-           &Settings::encoding, {"Linear Rec.709", "sRGB", "Rec.709 gamma 2.4"}),
+           "Match the timeline: linear Rec.709, sRGB or Rec.709 gamma 2.4; ACEScg (or "
+           "ACES2065-1) in an ACES comp, ACEScct on an ACES grading timeline, Rec.2100 PQ or HLG "
+           "on an HDR timeline, Display P3.",
+           &Settings::encoding,
+           {"Linear Rec.709", "sRGB", "Rec.709 gamma 2.4", "ACEScg", "ACEScct", "Linear Rec.2020",
+            "Rec.2100 PQ", "Rec.2100 HLG", "Display P3", "ACES2065-1"}),
+    continuous("hdrWhite", "HDR reference white (nits)", Group::finish,
+               "Luminance of linear 1.0 in Rec.2100 PQ; 203 is BT.2408's reference white.",
+               &Settings::hdrWhite, 80, 1000),
     choice("quality", "Sampling", Group::finish,
            "Draft: 1 sample; standard: 4; high: 9. CPU renderer.",
            &Settings::quality, {"Draft", "Standard", "High"}),

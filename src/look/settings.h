@@ -12,6 +12,7 @@ struct Settings {
   double phase = 0.5;           // 0/1 new, 0.25 first quarter, 0.5 full, 0.75 last quarter
   double earthshine = 0.006;
   double relief = 0;
+  double renderModel = option(RenderModel::standard);
   double detail = 1;
   double centerX = 0.5;         // fraction of frame width from the left edge
   double centerY = 0.72;        // fraction of frame height from the bottom edge
@@ -59,6 +60,7 @@ struct Settings {
   double solarOffset = 0.04;    // Moon radii
   double output = option(Output::generatedSky);
   double encoding = option(Encoding::srgb);
+  double hdrWhite = 203;        // nits at linear 1.0 in Rec.2100 PQ (ITU-R BT.2408)
   double quality = option(Quality::standard);
   double opacity = 1;
 

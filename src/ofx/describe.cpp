@@ -16,6 +16,7 @@
 #include "ofx/properties.h"
 #include "ofx/sky_params.h"
 #include "ofx/suites.h"
+#include "tavrin_version.h"
 
 namespace tavrin::ofx {
 namespace {
@@ -53,6 +54,16 @@ Encoding defaultEncoding() {
   return std::ranges::find(linearLightHosts, host) != linearLightHosts.end()
              ? Encoding::linearRec709
              : Encoding::srgb;
+}
+
+// The version a host shows: major, minor and patch, and its label. Hosts that do not know the
+// properties are told nothing.
+void describeVersion(OfxPropertySetHandle props) {
+  const int parts[] = {kVersionMajor, kVersionMinor, kVersionPatch};
+  for (int i = 0; i < 3; ++i) {
+    check(ofWinProperty(prop().propSetInt, props, kOfxPropVersion, i, parts[i]));
+  }
+  str(props, kOfxPropVersionLabel, kVersion);
 }
 
 void defineClip(OfxImageEffectHandle effect, const char* name,
@@ -160,6 +171,7 @@ OfxStatus describe(OfxImageEffectHandle effect, OfxPropertySetHandle, OfxPropert
   // Informative only: whatever the host answers, the description goes on.
   static_cast<void>(
       ofWinProperty(prop().propSetString, props, kOfxPropPluginDescription, 0, description));
+  describeVersion(props);
   str(props, kOfxImageEffectPropSupportedContexts, kOfxImageEffectContextFilter, 0);
   str(props, kOfxImageEffectPropSupportedContexts, kOfxImageEffectContextGeneral, 1);
   str(props, kOfxImageEffectPropSupportedContexts, kOfxImageEffectContextGenerator, 2);

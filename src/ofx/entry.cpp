@@ -1,5 +1,5 @@
-// Tavrin: one OpenFX image-effect plug-in, "net.quillfen.tavrin" version 1.0, in the filter,
-// general and generator contexts; 32-bit float images only, fully render-thread safe.
+// Tavrin: one OpenFX image-effect plug-in, "net.quillfen.tavrin" at the project's version, in
+// the filter, general and generator contexts; 32-bit float images only, fully render-thread safe.
 
 #include <array>
 #include <new>
@@ -13,6 +13,7 @@
 #include "ofx/suites.h"
 #include "ofx_core.h"
 #include "ofx_image_effect.h"
+#include "tavrin_version.h"
 
 #if defined(_WIN32)
 #define TAVRIN_EXPORT extern "C" __declspec(dllexport)
@@ -96,8 +97,13 @@ OfxStatus entry(const char* action, const void* handle, OfxPropertySetHandle inA
 void storeHost(OfxHost* host) { setHost(host); }
 
 OfxPlugin plugin{
-    kOfxImageEffectPluginApi, kOfxImageEffectPluginApiVersion, "net.quillfen.tavrin", 1, 0,
-    storeHost, entry,
+    kOfxImageEffectPluginApi,
+    kOfxImageEffectPluginApiVersion,
+    "net.quillfen.tavrin",
+    kVersionMajor,
+    kVersionMinor,
+    storeHost,
+    entry,
 };
 
 }  // namespace

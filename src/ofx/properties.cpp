@@ -15,7 +15,7 @@ constexpr std::string_view optionalProperties[] = {
     kOfxParamPropAnimates,          kOfxParamPropPersistant,
     kOfxParamPropEvaluateOnChange,  kOfxParamPropCanUndo,
     kOfxParamPropCacheInvalidation, kOfxParamPropUseHostOverlayHandle,
-    kOfxParamPropStringMode,
+    kOfxParamPropStringMode,        kOfxPropVersion,
 };
 
 bool isOptional(std::string_view name) {

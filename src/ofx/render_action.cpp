@@ -122,7 +122,8 @@ std::optional<int> pixelIndex(double position) {
 
 // The plate at canonical (x, y), linear and premultiplied; transparent outside it and where
 // the plate pixel is not finite, so that the sky fit skips it.
-SourceSampler plateSampler(const Image& source, const Image& output, Encoding encoding) {
+SourceSampler plateSampler(const Image& source, const Image& output,
+                           const TimelineEncoding& encoding) {
   return [&source, &output, encoding](double x, double y) {
     const std::optional<int> column =
         pixelIndex(x * output.renderScale()[0] / output.pixelAspect());
@@ -169,7 +170,7 @@ void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
                                          output.pixelAspect(), reportedProject(instance.effect));
   const Frame frame = frameOf(region, scale, output, secondsAt(instance, time));
   const Renderer renderer(settings, frame, instance.assets);
-  const Encoding encoding = chosen<Encoding>(settings.encoding);
+  const TimelineEncoding encoding = timelineEncoding(settings);
   const SkyModel sky = source && settings.integration == choice::rebuildLocalSky
                            ? fitSky(renderer, plateSampler(*source, output, encoding))
                            : SkyModel{};

@@ -28,7 +28,7 @@ ScenePixels::ScenePixels(const Settings& settings, const Image& output, const Im
       source_(source),
       holdout_(holdout),
       sky_(sky),
-      encoding_(chosen<Encoding>(settings.encoding)),
+      encoding_(timelineEncoding(settings)),
       integration_(static_cast<int>(settings.integration)),
       invertMask_(chosen<MaskInvert>(settings.maskInvert) == MaskInvert::invert),
       maskStrength_(settings.maskStrength),

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "look/settings.h"
+#include "ofx/encoding.h"
 #include "ofx/image.h"
 #include "render/pixel.h"
 #include "render/sky_fit.h"
@@ -42,7 +43,7 @@ class ScenePixels {
   const Image* source_;
   const Image* holdout_;
   const SkyModel& sky_;
-  Encoding encoding_;
+  TimelineEncoding encoding_;
   int integration_;  // "Rebuild local sky" falls back to "Preserve source sky" without a fit
   bool invertMask_;
   double maskStrength_;

@@ -7,6 +7,7 @@ namespace tavrin::choice {
 
 inline constexpr double lunarEclipse = option(Event::lunarEclipse);
 inline constexpr double solarEclipse = option(Event::solarEclipse);
+inline constexpr double physical = option(RenderModel::physical);
 inline constexpr double cameraFieldOfView = option(Sizing::cameraFieldOfView);
 inline constexpr double compositeOverSource = option(Output::compositeOverSource);
 inline constexpr double transparentLayer = option(Output::transparentLayer);

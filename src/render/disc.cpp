@@ -35,6 +35,13 @@ DiscPoint discPoint(const Renderer& r, double x, double y) {
 // Fraction of the sample inside the disc: a smooth ramp one footprint w wide, centred on the limb.
 double coverage(double r, double w) { return 1.0 - smoothstep((r - (1.0 - w / 2.0)) / w); }
 
+// The sample's distance from the disc centre against the silhouette: at.r itself for the
+// circle, or moved by the limb profile's height toward the sample where it can matter.
+double againstSilhouette(const Renderer& r, const DiscPoint& at, double w) {
+  if (at.r < r.limb.innermost - w || at.r > r.limb.outermost + w) return at.r;
+  return at.r - r.limb.radius(at.x, at.y) + 1.0;
+}
+
 // The point of the sphere under the sample; samples of the edge ramp outside the disc are
 // shaded at the limb.
 Vector3 spherePoint(const DiscPoint& at) {
@@ -92,7 +99,8 @@ Pixel finished(const Renderer& r, Layer layer, bool hidesSky, double x, double y
 Pixel Renderer::pixel(double x, double y, double footprint, const Rgb* sky) const {
   const DiscPoint at = discPoint(*this, x, y);
   const double w = std::max(footprint / discRadius, narrowestEdge);
-  const double c = coverage(at.r, w);
+  const double c =
+      limb.radii.empty() ? coverage(at.r, w) : coverage(againstSilhouette(*this, at, w), w);
   const bool solar = settings.event == choice::solarEclipse;
   const Layer layer =
       solar ? widened(eclipsedSun(*this, at.x, at.y, w, c)) : litMoon(*this, at, c, footprint);
@@ -109,13 +117,13 @@ bool Renderer::skyVariesAlongRows() const {
   return settings.output == choice::generatedSky && settings.clouds > 0;
 }
 
-// Coverage is 0 from 1 + w/2 Moon radii out, the glow beyond glowReach from its centre. The
-// margin covers the rounding of the samples' distances.
+// Coverage is 0 from the outermost limb (1 without a profile) + w/2 Moon radii out, the glow
+// beyond glowReach from its centre. The margin covers the rounding of the samples' distances.
 double Renderer::reach(double footprint) const {
   if (settings.event == choice::solarEclipse) return std::numeric_limits<double>::infinity();
   const double w = std::max(footprint / discRadius, narrowestEdge);
   const double shift = glowShift * std::hypot(sunDirection.x, sunDirection.y);
-  const double radii = std::max(1.0 + w / 2.0, shift + glowReach);
+  const double radii = std::max(limb.outermost + w / 2.0, shift + glowReach);
   return radii * discRadius * (1.0 + 1e-9) + 1e-9 * (std::fabs(discX) + std::fabs(discY));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/atmosphere.h"
+#include "render/choices.h"
 #include "render/maths.h"
 
 namespace tavrin {
@@ -66,10 +68,19 @@ double sunCover(const SunPoint& at, double w) {
   return 1.0 - smoothstep((at.rho - (1.0 - w / 2.0)) / w);
 }
 
+// Limb darkening at rho Sun radii from the centre: 1 at the centre, 0.36 at the edge.
+double limbDarkening(double rho) { return 0.36 + 0.64 * std::sqrt(std::max(1.0 - rho * rho, 0.0)); }
+
+// The photosphere's brightness at its centre in the physical model: a million times the inner
+// corona's at the limb (innerLevel), as the real Sun's surface brightness stands to the inner
+// corona's. The standard model draws it at 1.
+constexpr double physicalPhotosphere = 0.8e6;
+
 // Limb-darkened brightness of the photosphere.
 double photosphere(const Renderer& r, const SunPoint& at, double cover) {
   const double limb = std::sqrt(std::max(1.0 - at.rho * at.rho, 0.0));
-  return (0.36 + 0.64 * limb) * cover * r.exposure;
+  const double standard = (0.36 + 0.64 * limb) * cover * r.exposure;
+  return r.settings.renderModel == choice::physical ? physicalPhotosphere * standard : standard;
 }
 
 // Full corona only when the Sun is not larger than the Moon and the centres nearly
@@ -140,6 +151,22 @@ double corona(const Renderer& r, const SunPoint& at) {
          streamers(s, at) * s.corona;
 }
 
+// The photosphere's colour, as in the Sun layer.
+constexpr double sunRed = 1.45;
+constexpr double sunGreen = 1.3;
+constexpr double sunBlue = 1.02;
+
+// Light the air scatters around the uncovered photosphere, in the glow's fall-off: a
+// ten-thousandth of the photosphere (a diamond ring) outshines the inner corona near it.
+constexpr double glareStrength = 0.01;
+
+double glare(const Renderer& r, double mx, double my) {
+  const SunGlare& g = r.sunGlare;
+  const double h = std::hypot(mx - g.x, my - g.y);
+  return glareStrength * g.share * physicalPhotosphere * r.exposure *
+         std::exp(-h / (r.settings.haloWidth + glowFalloff));
+}
+
 // The Sun layer, stored as floats.
 Pixel sunLayer(const Renderer& r, const SunPoint& at, double w) {
   const double sigma = sunCover(at, w);
@@ -164,8 +191,51 @@ Rgb umbralShade(const Settings& s, Vector3 p, Rgb lit, Rgb colour) {
 Pixel eclipsedSun(const Renderer& r, double mx, double my, double w, double c) {
   const Pixel sun = sunLayer(r, sunPoint(r.settings, mx, my), w);
   const double t = 1.0 - std::clamp(c, 0.0, 1.0);  // the black Moon's transmittance
-  return {static_cast<float>(sun.r * t), static_cast<float>(sun.g * t),
-          static_cast<float>(sun.b * t), static_cast<float>(c + t * sun.a)};
+  if (!(r.sunGlare.share > 0)) {
+    return {static_cast<float>(sun.r * t), static_cast<float>(sun.g * t),
+            static_cast<float>(sun.b * t), static_cast<float>(c + t * sun.a)};
+  }
+  // The glare lies in front of the Moon, in the air; it fills the alpha as the Moon's glow.
+  const double g = glare(r, mx, my);
+  const double alpha = c + t * sun.a;
+  return {saturatingNarrow(sun.r * t + sunRed * g), saturatingNarrow(sun.g * t + sunGreen * g),
+          saturatingNarrow(sun.b * t + sunBlue * g),
+          static_cast<float>(alpha + (1.0 - alpha) * std::min(glowOpacity * g, glowOpacityLimit))};
+}
+
+SunGlare sunGlareOf(const Renderer& r) {
+  const Settings& s = r.settings;
+  if (s.renderModel != choice::physical || s.event != choice::solarEclipse) return {};
+  // Along each direction from the Moon's centre, the stretch of the Sun's disc beyond the
+  // silhouette, [max(t1, ρ), t2], weighted by the limb darkening at its middle.
+  const SunCentre centre = sunCentre(s);
+  const double radius = s.sunRadius;
+  const double offCentre = centre.x * centre.x + centre.y * centre.y - radius * radius;
+  constexpr int directions = LimbProfile::directions;
+  double flux = 0;
+  double x = 0;
+  double y = 0;
+  for (int k = 0; k < directions; ++k) {
+    const double angle = 2.0 * pi * (k + 0.5) / directions;
+    const double ux = std::cos(angle);
+    const double uy = std::sin(angle);
+    const double b = ux * centre.x + uy * centre.y;
+    const double d = b * b - offCentre;
+    if (!(d > 0)) continue;
+    const double far = b + std::sqrt(d);
+    const double near = std::max(b - std::sqrt(d), r.limb.radius(ux, uy));
+    if (!(far > near)) continue;
+    const double middle = 0.5 * (near + far);
+    const double rho = std::hypot(middle * ux - centre.x, middle * uy - centre.y) / radius;
+    const double light = limbDarkening(std::min(rho, 1.0)) * 0.5 * (far * far - near * near);
+    flux += light;
+    x += light * middle * ux;
+    y += light * middle * uy;
+  }
+  // The whole photosphere: π·R² times the mean limb darkening, 0.36 + 0.64·2/3.
+  const double whole = pi * radius * radius * (0.36 + 0.64 * 2.0 / 3.0) * directions / (2.0 * pi);
+  if (!(flux > 0)) return {};
+  return {flux / whole, x / flux, y / flux};
 }
 
 }  // namespace tavrin

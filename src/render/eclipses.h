@@ -18,4 +18,8 @@ Rgb umbralShade(const Settings& s, Vector3 p, Rgb lit, Rgb colour);
 // w Moon radii whose Moon coverage is c. Neither extinction, warmth nor tint apply.
 Pixel eclipsedSun(const Renderer& r, double mx, double my, double w, double c);
 
+// The glare of the photosphere the Moon's silhouette leaves uncovered: none in the standard
+// model or outside a solar eclipse. Reads the settings and the limb profile only.
+SunGlare sunGlareOf(const Renderer& r);
+
 }  // namespace tavrin

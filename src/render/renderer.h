@@ -8,6 +8,7 @@
 #include "foundation/vector3.h"
 #include "look/settings.h"
 #include "render/frame.h"
+#include "render/limb.h"
 #include "render/pixel.h"
 
 namespace tavrin {
@@ -19,6 +20,15 @@ namespace tavrin {
 //
 // Moon space is the unit sphere of the disc: x right, y up, z toward the viewer, one unit
 // per Moon radius. Angles in `settings` are degrees; every derived angle is radians.
+// The glare of the photosphere a solar eclipse leaves uncovered in the physical model: its
+// flux as a share of the whole photosphere's, and the centre of that light in disc
+// coordinates (Moon radii, turned by the disc rotation). No glare otherwise.
+struct SunGlare {
+  double share = 0;
+  double x = 0;
+  double y = 0;
+};
+
 class Renderer {
  public:
   // The glow is cut to exactly 0 where it falls below this, so that the sky or the plate
@@ -62,6 +72,10 @@ class Renderer {
   // The grade of everything generated for the sky: sky warmth, then sky exposure.
   Rgb gradeSky(Rgb colour) const;
 
+  // Height in km of the surface at point p of the sphere (Moon space, unit), as the relief
+  // reads it.
+  double surfaceHeight(Vector3 p) const;
+
   const Settings settings;  // validated; `rotation` holds this frame's effective rotation
   const Frame frame;
   const std::shared_ptr<const Assets> assets;
@@ -91,6 +105,9 @@ class Renderer {
   const Rgb skyWarmthGain;
   const Rgb warmthGain;
   const Rgb tintGain;
+  const LimbProfile limb;  // the silhouette; set up last, from everything above
+  const SunGlare sunGlare;
+  const HorizonMap* const horizons;  // the physical model's horizon map; null in the standard one
 };
 
 }  // namespace tavrin

@@ -1,5 +1,3 @@
-#include "render/renderer.h"
-
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -13,7 +11,10 @@
 #include "look/validated.h"
 #include "render/atmosphere.h"
 #include "render/choices.h"
+#include "render/eclipses.h"
+#include "render/limb.h"
 #include "render/maths.h"
+#include "render/renderer.h"
 
 namespace tavrin {
 namespace setup {
@@ -23,8 +24,8 @@ constexpr double largestFrameValue = 1e10;
 
 // A map that can be sampled: texels for every cell of a non-empty grid.
 bool hasTexels(const Map& map) {
-  return map.width > 0 && map.height > 0 && !map.texels.empty() &&
-         map.texels.size() ==
+  return map.width > 0 && map.height > 0 && map.texelCount() > 0 &&
+         map.texelCount() ==
              static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
 }
 
@@ -201,7 +202,10 @@ Renderer::Renderer(Settings controls, Frame placement, std::shared_ptr<const Ass
           setup::glowReach(settings, litFraction, eclipseGlowFactor, exposure, glowThreshold)),
       skyWarmthGain(setup::skyWarmthGain(settings)),
       warmthGain(setup::warmthGain(settings)),
-      tintGain(setup::tintGain(settings)) {
+      tintGain(setup::tintGain(settings)),
+      limb(limbProfile(*this)),
+      sunGlare(sunGlareOf(*this)),
+      horizons(settings.renderModel == choice::physical ? &assets->horizons() : nullptr) {
   assert(isUnit(sunDirection));
 }
 

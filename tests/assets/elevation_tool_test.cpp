@@ -189,7 +189,7 @@ TEST_F(ElevationTool, ConvertsSamplesToKilometresFromLongitudeMinus180) {
       for (std::int32_t x = 0; x < dem.samples; ++x) {
         const double expected =
             dem.number(y, (x + c.westColumn) % dem.samples) * c.kmPerNumber + c.kmOffset;
-        EXPECT_TRUE(near(map.texels[static_cast<std::size_t>(y * map.width + x)].r, expected, 1e-6))
+        EXPECT_TRUE(near(map.texel(static_cast<std::size_t>(y * map.width + x)).r, expected, 1e-6))
             << "row " << y << ", column " << x;
       }
     }
@@ -263,6 +263,28 @@ TEST_F(ElevationTool, RefusesBadInputWithoutLeavingOutput) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(folder.entries(), inputs);
   }
+}
+
+// File names reach the tool as UTF-8 (read as UTF-16 on Windows) in any script, and come back
+// so in its messages.
+TEST_F(ElevationTool, TakesFileNamesInAnyScript) {
+  Dem dem;
+  dem.write(folder_);
+  const std::filesystem::path moon = folder_.path() / std::filesystem::path(u8"M\u00f6nd \u263e");
+  std::filesystem::create_directory(moon);
+  for (const char* name : {"TEST.IMG", "TEST.LBL"})
+    std::filesystem::rename(folder_ / name, moon / name);
+  const auto utf8 = [](const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  };
+  const ToolRun run = runTool({utf8(moon / "TEST.IMG"), utf8(moon / "moon-height.bin")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(moon / "moon-height.bin"));
+  const ToolRun missing = runTool({utf8(moon / "NONE.IMG"), utf8(moon / "out.bin")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("no label beside " + utf8(moon / "NONE.IMG")), std::string::npos)
+      << missing.err;
 }
 
 // The output is written beside itself and renamed into place: a failure names it and leaves
@@ -444,24 +466,22 @@ TEST_F(ElevationTool, ConvertsLolaGlobalModel) {
   EXPECT_EQ(map.width, 1440);
   EXPECT_EQ(map.height, 720);
 
-  const auto byHeight = [](const Texel& a, const Texel& b) { return a.r < b.r; };
-  const auto [lowest, highest] =
-      std::minmax_element(map.texels.begin(), map.texels.end(), byHeight);
+  const auto [lowest, highest] = std::minmax_element(map.grey.begin(), map.grey.end());
   // The Moon's relief spans about 9 km below and 10.5 km above the 1737.4 km sphere.
-  EXPECT_GT(lowest->r, -9.0f);
-  EXPECT_LT(lowest->r, -8.5f);
-  EXPECT_GT(highest->r, 10.0f);
-  EXPECT_LT(highest->r, 11.0f);
+  EXPECT_GT(*lowest, -9.0f);
+  EXPECT_LT(*lowest, -8.5f);
+  EXPECT_GT(*highest, 10.0f);
+  EXPECT_LT(*highest, 11.0f);
 
   // The deepest point lies in the South Pole–Aitken basin on the far side; the highest on the
   // far-side highlands near 5° N, 159° W.
   const auto [lowLatitude, lowLongitude] =
-      position(map, static_cast<std::size_t>(lowest - map.texels.begin()));
+      position(map, static_cast<std::size_t>(lowest - map.grey.begin()));
   EXPECT_GT(lowLatitude, -75);
   EXPECT_LT(lowLatitude, -50);
   EXPECT_GT(std::fabs(lowLongitude), 150);
   const auto [highLatitude, highLongitude] =
-      position(map, static_cast<std::size_t>(highest - map.texels.begin()));
+      position(map, static_cast<std::size_t>(highest - map.grey.begin()));
   EXPECT_LT(std::fabs(highLatitude - 5.4), 1.0);
   EXPECT_LT(std::fabs(highLongitude + 158.6), 1.0);
 }

@@ -31,9 +31,7 @@ std::string decodeError(const Bytes& file) {
   return "";
 }
 
-Bytes rgbOf(const RgbImage& image) {
-  return Bytes(image.pixels.get(), image.pixels.get() + image.bytes());
-}
+Bytes rgbOf(const RgbImage& image) { return Bytes(image.pixels.begin(), image.pixels.end()); }
 
 // Eight grey pixels as RGB.
 Bytes greys(std::initializer_list<unsigned char> values) {

@@ -40,6 +40,8 @@ PanelValues skyMode(bool eclipses, Event event = Event::moon) {
 using Names = std::set<std::string>;
 const Names lunar{"shadowRadius", "shadowOffset", "penumbra", "bloodBrightness", "bloodRedness"};
 const Names solar{"sunRadius", "corona", "coronaLength", "solarOffset"};
+// The HDR white, idle in the default encoding (sRGB) as in every other but PQ.
+const Names hdr{"hdrWhite"};
 
 Names joined(std::initializer_list<Names> parts) {
   Names all;
@@ -60,28 +62,48 @@ TEST(ActingControls, EachSizingEventAndSkyModeIdlesExactlyItsControls) {
     Names idle;
   } cases[] = {
       {"manual diameter, Moon", manual(Event::moon, Sizing::manualDiameter),
-       joined({{"verticalFov", "angularDiameter", "eclipseProgress"}, lunar, solar})},
+       joined({{"verticalFov", "angularDiameter", "eclipseProgress"}, lunar, solar, hdr})},
       {"camera, Moon", manual(Event::moon, Sizing::cameraFieldOfView),
-       joined({{"diameter", "eclipseProgress"}, lunar, solar})},
+       joined({{"diameter", "eclipseProgress"}, lunar, solar, hdr})},
       {"manual diameter, lunar eclipse", manual(Event::lunarEclipse, Sizing::manualDiameter),
-       joined({{"verticalFov", "angularDiameter"}, solar})},
+       joined({{"verticalFov", "angularDiameter"}, solar, hdr})},
       {"camera, solar eclipse", manual(Event::solarEclipse, Sizing::cameraFieldOfView),
-       joined({{"diameter"}, lunar})},
+       joined({{"diameter"}, lunar, hdr})},
       // The sky decides the event: the eclipse looks may act, the geometry is the sky's.
       {"sky, real eclipses", skyMode(true),
-       joined({skyComputedNames(true), {"diameter", "animationStart"}})},
+       joined({skyComputedNames(true), {"diameter", "animationStart"}, hdr})},
       // The event as set decides again; the sky still sizes the Moon from the camera.
       {"sky, eclipses as set, Moon", skyMode(false),
        joined({skyComputedNames(false),
                {"diameter", "animationStart", "eclipseProgress"},
                lunar,
-               solar})},
+               solar,
+               hdr})},
       {"sky, eclipses as set, solar", skyMode(false, Event::solarEclipse),
-       joined({skyComputedNames(false), {"diameter", "animationStart"}, lunar})},
+       joined({skyComputedNames(false), {"diameter", "animationStart"}, lunar, hdr})},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);
     EXPECT_EQ(idle(test.values), test.idle);
+  }
+}
+
+// The HDR white acts in Rec.2100 PQ alone, whatever the sky mode; no other control follows the
+// encoding.
+TEST(ActingControls, HdrWhiteActsOnlyInPq) {
+  const Names others = idle(manual(Event::moon, Sizing::manualDiameter));
+  for (int encoding = 0; encoding <= static_cast<int>(Encoding::aces2065); ++encoding) {
+    SCOPED_TRACE(encoding);
+    const bool pq = encoding == static_cast<int>(Encoding::rec2100Pq);
+    for (PanelValues values : {manual(Event::moon, Sizing::manualDiameter), skyMode(true)}) {
+      values.settings.encoding = encoding;
+      EXPECT_EQ(acts("hdrWhite", values), pq);
+    }
+    PanelValues values = manual(Event::moon, Sizing::manualDiameter);
+    values.settings.encoding = encoding;
+    Names expected = others;
+    if (pq) expected.erase("hdrWhite");
+    EXPECT_EQ(idle(values), expected);
   }
 }
 

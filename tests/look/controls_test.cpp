@@ -17,7 +17,7 @@ namespace {
 // The names of the rows owning the Settings fields, in the fields' declared order, which
 // differs from the table order. The first field, `look`, belongs to the row "preset".
 const std::vector<std::string> kDeclaredOrder = {
-    "preset", "event", "phase", "earthshine", "relief", "detail", "centerX", "centerY",
+    "preset", "event", "phase", "earthshine", "relief", "renderModel", "detail", "centerX", "centerY",
     "diameter", "rotation", "longitude", "latitude", "sizing", "verticalFov",
     "angularDiameter", "softness", "integration", "maskStrength", "maskInvert", "tint",
     "phaseOrientation", "surfaceRoll", "rotationSpeed", "phaseSpeed", "animationStart",
@@ -25,7 +25,7 @@ const std::vector<std::string> kDeclaredOrder = {
     "timeOfDay", "atmosphere", "altitude", "halo", "haloWidth", "clouds", "cloudScale",
     "cloudSpeed", "cloudSoftness", "eclipseProgress", "shadowRadius", "shadowOffset",
     "penumbra", "bloodBrightness", "bloodRedness", "sunRadius", "corona", "coronaLength",
-    "solarOffset", "output", "encoding", "quality", "opacity"};
+    "solarOffset", "output", "encoding", "hdrWhite", "quality", "opacity"};
 
 // Position of the owned field among the record's doubles.
 std::ptrdiff_t fieldIndex(const Control& control) {
@@ -42,14 +42,14 @@ const Control& row(const std::string& name) {
 
 TEST(Controls, HasOneRowPerFieldInDeclarationOrder) {
   const auto& table = controls();
-  ASSERT_EQ(table.size(), 54u);
-  static_assert(sizeof(Settings) == 54 * sizeof(double));
+  ASSERT_EQ(table.size(), 56u);
+  static_assert(sizeof(Settings) == 56 * sizeof(double));
   EXPECT_STREQ(table.front().name, "preset");
   EXPECT_STREQ(table.back().name, "opacity");
   EXPECT_EQ(&controls(), &table);
   // The tint row is declared before rotation, the reverse of the record's order.
-  EXPECT_STREQ(table[16].name, "tint");
-  EXPECT_STREQ(table[17].name, "rotation");
+  EXPECT_STREQ(table[17].name, "tint");
+  EXPECT_STREQ(table[18].name, "rotation");
 }
 
 TEST(Controls, EveryFieldIsOwnedOnceByTheRowBearingItsName) {
@@ -58,11 +58,11 @@ TEST(Controls, EveryFieldIsOwnedOnceByTheRowBearingItsName) {
     SCOPED_TRACE(control.name);
     const std::ptrdiff_t index = fieldIndex(control);
     ASSERT_GE(index, 0);
-    ASSERT_LT(index, 54);
+    ASSERT_LT(index, 56);
     EXPECT_EQ(kDeclaredOrder[static_cast<std::size_t>(index)], control.name);
     EXPECT_TRUE(owned.insert(index).second);
   }
-  EXPECT_EQ(owned.size(), 54u);
+  EXPECT_EQ(owned.size(), 56u);
 }
 
 TEST(Controls, TextsAreSetAndRangesOrdered) {
@@ -90,6 +90,8 @@ TEST(Controls, ChoiceEnumeratorsNameTheirOptionLabels) {
       {"event", option(Event::moon), "Moon"},
       {"event", option(Event::lunarEclipse), "Lunar eclipse"},
       {"event", option(Event::solarEclipse), "Solar eclipse"},
+      {"renderModel", option(RenderModel::standard), "Standard"},
+      {"renderModel", option(RenderModel::physical), "Physical"},
       {"sizing", option(Sizing::manualDiameter), "Manual diameter"},
       {"sizing", option(Sizing::cameraFieldOfView), "Camera field of view"},
       {"integration", option(Integration::preserveSourceSky), "Preserve source sky"},
@@ -103,6 +105,13 @@ TEST(Controls, ChoiceEnumeratorsNameTheirOptionLabels) {
       {"encoding", option(Encoding::linearRec709), "Linear Rec.709"},
       {"encoding", option(Encoding::srgb), "sRGB"},
       {"encoding", option(Encoding::rec709Gamma24), "Rec.709 gamma 2.4"},
+      {"encoding", option(Encoding::acescg), "ACEScg"},
+      {"encoding", option(Encoding::acescct), "ACEScct"},
+      {"encoding", option(Encoding::linearRec2020), "Linear Rec.2020"},
+      {"encoding", option(Encoding::rec2100Pq), "Rec.2100 PQ"},
+      {"encoding", option(Encoding::rec2100Hlg), "Rec.2100 HLG"},
+      {"encoding", option(Encoding::displayP3), "Display P3"},
+      {"encoding", option(Encoding::aces2065), "ACES2065-1"},
       {"quality", option(Quality::draft), "Draft"},
       {"quality", option(Quality::standard), "Standard"},
       {"quality", option(Quality::high), "High"},
@@ -136,8 +145,8 @@ TEST(Controls, GroupsHoldTheirCounts) {
   std::map<std::string, int> counts;
   for (const Control& control : controls()) ++counts[groupRow(control.group).name];
   const std::map<std::string, int> expected = {
-      {"look", 1}, {"moon", 5},      {"placement", 11}, {"light", 5}, {"sky", 3},
-      {"air", 8},  {"animation", 3}, {"eclipse", 10},   {"finish", 8}};
+      {"look", 1}, {"moon", 6},      {"placement", 11}, {"light", 5}, {"sky", 3},
+      {"air", 8},  {"animation", 3}, {"eclipse", 10},   {"finish", 9}};
   EXPECT_EQ(counts, expected);
 }
 
@@ -150,8 +159,9 @@ TEST(Controls, ChoicesSpanTheirOptionIndices) {
     EXPECT_EQ(control.min, 0);
     EXPECT_EQ(control.max, static_cast<double>(control.options.size()) - 1);
   }
-  const std::set<std::string> expected = {"preset",     "event",  "sizing",   "integration",
-                                          "maskInvert", "output", "encoding", "quality"};
+  const std::set<std::string> expected = {"preset",     "event",  "renderModel", "sizing",
+                                          "integration", "maskInvert", "output", "encoding",
+                                          "quality"};
   EXPECT_EQ(choices, expected);
   EXPECT_EQ(row("quality").options, (std::vector<std::string>{"Draft", "Standard", "High"}));
 }

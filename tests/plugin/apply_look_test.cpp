@@ -47,14 +47,15 @@ using Writes = std::vector<ParamWrite>;
 constexpr const char* label = "Apply Tavrin look";
 constexpr OfxStatus refused = kOfxStatErrUnsupported;  // what a failing host call answers
 
-// The shot's controls: the look itself, placement, animation, compositing and quality.
+// The shot's controls: the look itself, the rendering model, placement, animation, compositing
+// and quality.
 const std::set<std::string, std::less<>> neverWritten{
-    "preset",
+    "preset", "renderModel",
     "centerX", "centerY", "diameter", "sizing", "verticalFov", "angularDiameter", "rotation",
     "longitude", "latitude", "surfaceRoll", "phaseOrientation",
     "rotationSpeed", "phaseSpeed", "animationStart",
-    "softness", "integration", "maskStrength", "maskInvert", "output", "encoding", "quality",
-    "opacity"};
+    "softness", "integration", "maskStrength", "maskInvert", "output", "encoding", "hdrWhite",
+    "quality", "opacity"};
 
 // What applying `look` writes, in table order, leaving out `animated` controls.
 Writes writesOf(const Settings& look, const std::set<std::string, std::less<>>& animated = {}) {
@@ -167,6 +168,7 @@ TEST_F(ApplyLook, EveryLookWritesItsValuesAndNeverTheShotsControls) {
   param("encoding").setValue(2);
   param("quality").setValue(2);
   param("opacity").setValue(0.5);
+  param("renderModel").setValue(1);
   for (int look = 0; look < 16; ++look) {
     SCOPED_TRACE(lookNames()[static_cast<std::size_t>(look)]);
     params().clearUndoSteps();
@@ -183,6 +185,7 @@ TEST_F(ApplyLook, EveryLookWritesItsValuesAndNeverTheShotsControls) {
   EXPECT_EQ(param("encoding").value(), host::ParamValue(2));
   EXPECT_EQ(param("quality").value(), host::ParamValue(2));
   EXPECT_EQ(param("opacity").value(), host::ParamValue(0.5));
+  EXPECT_EQ(param("renderModel").value(), host::ParamValue(1));
 }
 
 TEST_F(ApplyLook, IgnoresEveryOtherChange) {

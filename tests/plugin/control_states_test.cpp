@@ -1,5 +1,5 @@
 // Which controls a host sees enabled: after create-instance and after each instance-changed,
-// for each sizing, event and sky mode; and the sky's summary shown in sky mode only.
+// for each sizing, event, encoding and sky mode; and the sky's summary shown in sky mode only.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@ using Names = std::set<std::string>;
 
 const Names lunar{"shadowRadius", "shadowOffset", "penumbra", "bloodBrightness", "bloodRedness"};
 const Names solar{"sunRadius", "corona", "coronaLength", "solarOffset"};
+// Idle in every encoding but Rec.2100 PQ; an unknown host defaults to sRGB.
+const Names hdr{"hdrWhite"};
 // What the sky mode computes, eclipses aside.
 const Names skyGeometry{"phase",    "phaseOrientation", "rotation",      "longitude",
                         "latitude", "surfaceRoll",      "sizing",        "angularDiameter",
@@ -46,18 +48,21 @@ struct Case {
 const Case cases[] = {
     {"defaults: manual diameter, Moon",
      {},
-     joined({{"verticalFov", "angularDiameter", "eclipseProgress"}, lunar, solar})},
+     joined({{"verticalFov", "angularDiameter", "eclipseProgress"}, lunar, solar, hdr})},
     {"camera field of view",
      {{"sizing", 1}},
-     joined({{"diameter", "eclipseProgress"}, lunar, solar})},
-    {"lunar eclipse", {{"event", 1}}, joined({{"verticalFov", "angularDiameter"}, solar})},
-    {"solar eclipse, camera", {{"event", 2}, {"sizing", 1}}, joined({{"diameter"}, lunar})},
+     joined({{"diameter", "eclipseProgress"}, lunar, solar, hdr})},
+    {"lunar eclipse", {{"event", 1}}, joined({{"verticalFov", "angularDiameter"}, solar, hdr})},
+    {"solar eclipse, camera", {{"event", 2}, {"sizing", 1}}, joined({{"diameter"}, lunar, hdr})},
+    {"Rec.2100 PQ",
+     {{"encoding", 6}},
+     joined({{"verticalFov", "angularDiameter", "eclipseProgress"}, lunar, solar})},
     {"sky mode, real eclipses",
      {{"skyMode", 1}},
-     joined({skyGeometry, skyEclipses, {"diameter", "animationStart"}})},
+     joined({skyGeometry, skyEclipses, {"diameter", "animationStart"}, hdr})},
     {"sky mode, eclipses as set",
      {{"skyMode", 1}, {"skyEclipses", 0}},
-     joined({skyGeometry, {"diameter", "animationStart", "eclipseProgress"}, lunar, solar})},
+     joined({skyGeometry, {"diameter", "animationStart", "eclipseProgress"}, lunar, solar, hdr})},
 };
 
 class ControlStates : public GeneralInstance {
@@ -106,7 +111,7 @@ TEST_F(ControlStates, AfterCreateInstance) {
 // next; each change reaches the plug-in through instance-changed.
 TEST_F(ControlStates, AfterEachInstanceChanged) {
   ASSERT_EQ(session.plugin.createInstance(*effect), kOfxStatOK);
-  const char* const touched[] = {"sizing", "event", "skyMode", "skyEclipses"};
+  const char* const touched[] = {"sizing", "event", "encoding", "skyMode", "skyEclipses"};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     for (const char* name : touched) {

@@ -140,7 +140,7 @@ TEST_P(Parameters, AreTheGroupsTheControlsTheButtonAndThePage) {
   expected.push_back("controls");
   EXPECT_EQ(names, expected);
   EXPECT_EQ(names[10], "preset");
-  EXPECT_EQ(names[10 + 53], "opacity");
+  EXPECT_EQ(names[10 + 55], "opacity");
 }
 
 TEST_P(Parameters, MapEveryControlRow) {

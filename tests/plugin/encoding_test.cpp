@@ -1,14 +1,21 @@
 // Timeline encodings at the image boundary: plates decoded to linear light and frames encoded
-// back, sign-preserving, in "Linear Rec.709", "sRGB" and "Rec.709 gamma 2.4".
+// back, sign-preserving, in "Linear Rec.709", "sRGB" and "Rec.709 gamma 2.4", and in the wide
+// gamut and HDR encodings through their matrices and curves.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "foundation/colour_matrices.h"
+#include "foundation/transfer_curves.h"
 #include "ofx_image_effect.h"
+#include "ofx_param.h"
 #include "plugin/render_scene.h"
+#include "plugin/session.h"
 #include "support/near.h"
 
 namespace tavrin::test {
@@ -155,6 +162,208 @@ TEST(Encodings, AnSrgbPlateInAnSrgbTimelineMatchesTheLinearTimeline) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The wide-gamut and HDR encodings by their definitions: the space's matrix from linear Rec.709,
+// then its curve.
+enum Wide { acescg = 3, acescct, linearRec2020, rec2100Pq, rec2100Hlg, displayP3, aces2065 };
+
+struct WideEncoding {
+  const char* name;
+  int index;
+};
+constexpr WideEncoding wideEncodings[] = {
+    {"ACEScg", acescg},         {"ACEScct", acescct},         {"Linear Rec.2020", linearRec2020},
+    {"Rec.2100 PQ", rec2100Pq}, {"Rec.2100 HLG", rec2100Hlg}, {"Display P3", displayP3},
+    {"ACES2065-1", aces2065}};
+
+Matrix3 fromRec709(int encoding) {
+  switch (encoding) {
+    case acescg:
+    case acescct:
+      return conversion(primaries::rec709, primaries::ap1);
+    case aces2065:
+      return conversion(primaries::rec709, primaries::ap0);
+    case displayP3:
+      return conversion(primaries::rec709, primaries::p3d65);
+    default:
+      return conversion(primaries::rec709, primaries::rec2020);
+  }
+}
+
+double curve(int encoding, double v, double hdrWhite) {
+  switch (encoding) {
+    case acescct:
+      return acescctEncode(v);
+    case rec2100Pq:
+      return pqEncode(std::clamp(v * hdrWhite / 10000, 0.0, 1.0));
+    case rec2100Hlg:
+      return hlgEncode(std::max(v * hlgReferenceWhite(), 0.0));
+    case displayP3:
+      return encoded(1, v);
+    default:
+      return v;
+  }
+}
+
+// A straight linear Rec.709 colour in the encoding.
+Rgba definedEncoding(int encoding, const Rgba& linear, double hdrWhite = 203) {
+  const Rgb c = fromRec709(encoding)({linear[0], linear[1], linear[2]});
+  return {static_cast<float>(curve(encoding, c.r, hdrWhite)),
+          static_cast<float>(curve(encoding, c.g, hdrWhite)),
+          static_cast<float>(curve(encoding, c.b, hdrWhite)), linear[3]};
+}
+
+// The layer in each wide encoding is the linear frame through that encoding's definition:
+// every opaque pixel's colour within 2e-5, every alpha the same. PQ also at another white.
+TEST(WideEncodings, FramesAreTheLinearFrameThroughTheirDefinition) {
+  struct Case {
+    WideEncoding encoding;
+    double hdrWhite;
+  };
+  std::vector<Case> cases;
+  for (const WideEncoding& encoding : wideEncodings) cases.push_back({encoding, 203});
+  cases.push_back({{"Rec.2100 PQ at 1000 nits", rec2100Pq}, 1000});
+  for (const int output : {1, 2}) {  // transparent layer, generated sky
+    const RenderScene scene;
+    scene.set("output", output);
+    ASSERT_EQ(scene.render(), kOfxStatOK);
+    const std::vector<Rgba> linear = snapshot(scene.frame());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.encoding.name) + ", output " + std::to_string(output));
+      scene.set("encoding", c.encoding.index);
+      scene.set("hdrWhite", c.hdrWhite);
+      ASSERT_EQ(scene.render(), kOfxStatOK);
+      const std::vector<Rgba> frame = snapshot(scene.frame());
+      int opaque = 0;
+      int wrong = 0;
+      for (std::size_t i = 0; i < frame.size(); ++i) {
+        wrong += frame[i][3] != linear[i][3];
+        if (linear[i][3] != 1) continue;
+        ++opaque;
+        const Rgba expected = definedEncoding(c.encoding.index, linear[i], c.hdrWhite);
+        for (int k = 0; k < 3; ++k) {
+          wrong += !near(frame[i][k], expected[k], 2e-5);
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(opaque, 200);
+    }
+  }
+}
+
+// Codes of each wide encoding, decoded from a straight plate and encoded again into a
+// premultiplied frame, come back; negative components of the linear spaces included.
+TEST(WideEncodings, RoundTripKeepsTheCodes) {
+  for (const WideEncoding& encoding : wideEncodings) {
+    SCOPED_TRACE(encoding.name);
+    const bool clipped = encoding.index == rec2100Pq || encoding.index == rec2100Hlg;
+    const auto plate = [&](int x, int y) {
+      const float v = 0.05f + 0.07f * static_cast<float>(x % 12);
+      const float low = clipped ? 0.8f * v : -0.3f * v;
+      return Rgba{v, low, 0.6f * v, y % 2 == 0 ? 1.0f : 0.5f};
+    };
+    const RenderScene scene;
+    scene.set("opacity", 0);
+    scene.set("encoding", encoding.index);
+    host::ImageFormat straight = imageFormat();
+    straight.premultiplication = kOfxImageUnPreMultiplied;
+    scene.source().connect(straight, plate);
+    ASSERT_EQ(scene.render(), kOfxStatOK);
+    int wrong = 0;
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const Rgba in = plate(x, y);
+        const Rgba out = scene.frame().pixel(x, y);
+        for (int c = 0; c < 3; ++c) {
+          wrong += !near(out[c], in[c] * in[3], 2e-6);
+        }
+        wrong += out[3] != in[3];
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The Moon over a plate in ACEScg, PQ and HLG: every plate pixel it leaves alone is the plate's
+// bit for bit, and the rest is the composite done in linear light, then encoded; for plain
+// compositing and for "Rebuild local sky", which fits the sky to the decoded plate.
+TEST(WideEncodings, CompositesMatchTheLinearCompositeAndKeepThePlate) {
+  const auto linearPlate = [](int x, int y) {
+    return Rgba{0.03f + 0.003f * static_cast<float>(x), 0.06f + 0.002f * static_cast<float>(y),
+                0.12f + 0.001f * static_cast<float>(x + y), 1};
+  };
+  for (const int integration : {0, 1}) {
+    const RenderScene scene;
+    scene.set("output", 0);
+    scene.set("integration", integration);
+    scene.set("diameter", 0.25);
+    scene.source().connect(imageFormat(), linearPlate);
+    ASSERT_EQ(scene.render(), kOfxStatOK);
+    const std::vector<Rgba> linear = snapshot(scene.frame());
+    for (const int encoding :
+         {static_cast<int>(acescg), static_cast<int>(rec2100Pq), static_cast<int>(rec2100Hlg)}) {
+      SCOPED_TRACE("encoding " + std::to_string(encoding) + ", integration " +
+                   std::to_string(integration));
+      const auto encodedPlate = [&](int x, int y) {
+        return definedEncoding(encoding, linearPlate(x, y));
+      };
+      scene.set("encoding", encoding);
+      scene.source().connect(imageFormat(), encodedPlate);
+      ASSERT_EQ(scene.render(), kOfxStatOK);
+      const std::vector<Rgba> frame = snapshot(scene.frame());
+      int untouched = 0;
+      int wrong = 0;
+      for (std::size_t i = 0; i < frame.size(); ++i) {
+        const int x = static_cast<int>(i % projectPixels.x2);
+        const int y = static_cast<int>(i / projectPixels.x2);
+        if (sameBits(linear[i], linearPlate(x, y))) {
+          ++untouched;
+          wrong += !sameBits(frame[i], encodedPlate(x, y));
+          continue;
+        }
+        const Rgba expected = definedEncoding(encoding, linear[i]);
+        for (int k = 0; k < 3; ++k) {
+          wrong += !near(frame[i][k], expected[k], 2e-5);
+        }
+        wrong += frame[i][3] != linear[i][3];
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(untouched, 1000);
+      EXPECT_LT(untouched, static_cast<int>(frame.size()) - 200);
+    }
+  }
+}
+
+// "HDR reference white" is enabled only while the encoding is Rec.2100 PQ: as an instance is
+// created and as the encoding changes.
+TEST(WideEncodings, HdrWhiteIsEnabledOnlyForPq) {
+  Session session;
+  host::Effect described(session.host);
+  ASSERT_EQ(session.plugin.load(), kOfxStatOK);
+  ASSERT_EQ(session.plugin.describe(described), kOfxStatOK);
+  host::Effect descriptor(session.host, described);
+  ASSERT_EQ(session.plugin.describeInContext(descriptor, kOfxImageEffectContextFilter), kOfxStatOK);
+  for (const int saved : {1, static_cast<int>(rec2100Pq)}) {
+    SCOPED_TRACE(saved);
+    host::Effect effect(session.host, descriptor, kOfxImageEffectContextFilter);
+    host::Param& encoding = effect.params().at("encoding");
+    const auto enabled = [&] {
+      return effect.params().at("hdrWhite").properties().integer(kOfxParamPropEnabled) != 0;
+    };
+    encoding.setValue(saved);
+    ASSERT_EQ(session.plugin.createInstance(effect), kOfxStatOK);
+    EXPECT_EQ(enabled(), saved == rec2100Pq);
+    for (const int chosen : {static_cast<int>(rec2100Pq), static_cast<int>(rec2100Hlg), 0,
+                             static_cast<int>(rec2100Pq)}) {
+      encoding.setValue(chosen);
+      ASSERT_EQ(session.plugin.instanceChanged(effect, kOfxChangeUserEdited, "encoding", 0),
+                kOfxStatOK);
+      EXPECT_EQ(enabled(), chosen == rec2100Pq) << chosen;
+    }
+    EXPECT_EQ(session.plugin.destroyInstance(effect), kOfxStatOK);
+  }
+  EXPECT_EQ(session.plugin.unload(), kOfxStatOK);
 }
 
 }  // namespace

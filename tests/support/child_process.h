@@ -46,6 +46,7 @@ using EnvironmentChanges = std::vector<std::string>;
 struct ChildSetup {
   EnvironmentChanges environment;
   std::optional<std::uint64_t> fileSize;  // bytes a file may grow to; beyond, writes fail (POSIX)
+  std::optional<std::uint64_t> addressSpace;  // bytes of memory it may map (POSIX RLIMIT_AS)
   std::chrono::milliseconds timeLimit = std::chrono::minutes(10);  // then the run is ended
 };
 
@@ -128,8 +129,8 @@ class ChildProcess {
 #if defined(_WIN32)
   void start(const std::filesystem::path& program, const std::vector<std::string>& args,
              const ChildSetup& setup) {
-    if (!setup.environment.empty() || setup.fileSize) {
-      throw std::logic_error("environment changes and file-size limits are POSIX-only here");
+    if (!setup.environment.empty() || setup.fileSize || setup.addressSpace) {
+      throw std::logic_error("environment changes and limits are POSIX-only here");
     }
     using child_detail::Handle;
     std::wstring line = child_detail::quoted(program.wstring());
@@ -231,6 +232,10 @@ class ChildProcess {
         const rlimit limit{*setup.fileSize, *setup.fileSize};
         setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_IGN);
+      }
+      if (setup.addressSpace) {
+        const rlimit limit{*setup.addressSpace, *setup.addressSpace};
+        setrlimit(RLIMIT_AS, &limit);
       }
       execve(path.c_str(), argv.data(), envp.data());
       _exit(127);

@@ -19,6 +19,8 @@
 #include <system_error>
 #include <utility>
 
+#include "utf8_path.h"
+
 namespace tavrin::tools {
 namespace {
 
@@ -112,8 +114,8 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
 
 std::filesystem::path temporaryBeside(const std::filesystem::path& file) {
   std::random_device random;
-  const std::string name = "." + file.filename().string() + ".partial-" + std::to_string(random());
-  return folderOf(file) / name;
+  const std::string name = "." + utf8Text(file.filename()) + ".partial-" + std::to_string(random());
+  return folderOf(file) / utf8Path(name);
 }
 
 OpenFile createFile(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 #include "assets/height_file.h"
 #include "common/file_identity.h"
 #include "common/replace_file.h"
+#include "common/utf8_path.h"
 #include "dem_layout.h"
 #include "input_file.h"
 #include "pds_label.h"
@@ -28,7 +29,7 @@ DemLayout readLayout(const std::filesystem::path& label) {
   try {
     return demLayout(PdsLabel::read(label));
   } catch (const std::runtime_error& error) {
-    fail(label.filename().string() + ": " + error.what());
+    fail(tools::utf8Text(label.filename()) + ": " + error.what());
   }
 }
 
@@ -43,14 +44,15 @@ std::string describeSize(const DemLayout& layout) {
 Bytes readSamples(const std::filesystem::path& image, const DemLayout& layout) {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(image, error);
-  if (error) fail("cannot read " + image.string() + ": " + error.message());
+  if (error) fail("cannot read " + tools::utf8Text(image) + ": " + error.message());
   const std::uint64_t expected = layout.dataOffset + layout.dataBytes();
   if (size != expected) {
-    fail(image.filename().string() + " holds " + std::to_string(size) + " bytes, but its label " +
-         "describes " + std::to_string(expected) + " (" + describeSize(layout) + ")");
+    fail(tools::utf8Text(image.filename()) + " holds " + std::to_string(size) +
+         " bytes, but its label " + "describes " + std::to_string(expected) + " (" +
+         describeSize(layout) + ")");
   }
   Bytes samples = readInputFile(image, layout.dataOffset, layout.dataBytes());
-  if (samples.size() != layout.dataBytes()) fail("cannot read " + image.string());
+  if (samples.size() != layout.dataBytes()) fail("cannot read " + tools::utf8Text(image));
   return samples;
 }
 
@@ -116,8 +118,9 @@ void writeWhole(const std::filesystem::path& output, const Bytes& bytes) {
     tools::replaceFile(
         output, [&](std::FILE* file) { tools::writeBytes(file, bytes.data(), bytes.size()); });
   } catch (const tools::ReplaceFailure& failure) {
-    if (failure.step() != tools::ReplaceStep::Rename) fail("cannot write " + output.string());
-    fail("cannot write " + output.string() + ": " + failure.what());
+    if (failure.step() != tools::ReplaceStep::Rename)
+      fail("cannot write " + tools::utf8Text(output));
+    fail("cannot write " + tools::utf8Text(output) + ": " + failure.what());
   }
 }
 
@@ -125,13 +128,13 @@ void writeWhole(const std::filesystem::path& output, const Bytes& bytes) {
 // written (a folder, a FIFO, a device) and one that is an input under another name.
 void requireReplaceable(const std::filesystem::path& output, const std::filesystem::path& image,
                         const std::filesystem::path& label) {
-  const std::string refusal = "cannot write " + output.string() + ": ";
+  const std::string refusal = "cannot write " + tools::utf8Text(output) + ": ";
   if (const auto reason = tools::notReplaceable(output)) fail(refusal + *reason);
   if (tools::sameFile(output, image)) {
-    fail(refusal + "it is the same file as the image " + image.string());
+    fail(refusal + "it is the same file as the image " + tools::utf8Text(image));
   }
   if (tools::sameFile(output, label)) {
-    fail(refusal + "it is the same file as the label " + label.string());
+    fail(refusal + "it is the same file as the label " + tools::utf8Text(label));
   }
 }
 

@@ -5,24 +5,20 @@
 #include <string>
 
 #include "assets/regular_file.h"
+#include "common/utf8_path.h"
 
 namespace tavrin::elevation {
 namespace {
 
 [[noreturn]] void refuse(const std::filesystem::path& path, const std::string& why) {
-  throw std::runtime_error("cannot read " + path.string() + ": " + why);
-}
-
-std::string utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
+  throw std::runtime_error("cannot read " + tools::utf8Text(path) + ": " + why);
 }
 
 }  // namespace
 
 std::vector<unsigned char> readInputFile(const std::filesystem::path& path, std::uint64_t offset,
                                          std::uint64_t maxBytes) {
-  RegularFile file(utf8(path));
+  RegularFile file(tools::utf8Text(path));
   if (file.state() == RegularFile::State::missing) refuse(path, "no such file or no access");
   if (file.state() == RegularFile::State::notRegular) refuse(path, "not a regular file");
   if (file.size() < offset) refuse(path, "shorter than " + std::to_string(offset) + " bytes");

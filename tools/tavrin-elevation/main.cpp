@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/arguments.h"
+#include "common/utf8_path.h"
 #include "convert_elevation.h"
+#include "tavrin_version.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ constexpr const char* kUsage =
     "                 and never when it is not a regular file or is the image or the label\n"
     "  --label LABEL  the PDS label describing IMAGE (default: IMAGE with the extension .LBL)\n"
     "  --help         show this text\n"
+    "  --version      show the version\n"
     "\n"
     "The label gives LINES, LINE_SAMPLES, SAMPLE_TYPE, SAMPLE_BITS, UNIT, SCALING_FACTOR and\n"
     "OFFSET (which default to 1 and 0; a unit written on either, <M> or <KM>, is theirs), and\n"
@@ -43,7 +47,8 @@ std::filesystem::path labelBeside(const std::filesystem::path& image) {
     label.replace_extension(extension);
     if (std::filesystem::exists(label)) return label;
   }
-  throw std::runtime_error("no label beside " + image.string() + " (give one with --label)");
+  throw std::runtime_error("no label beside " + tavrin::tools::utf8Text(image) +
+                           " (give one with --label)");
 }
 
 int usageError(const std::string& message) {
@@ -54,7 +59,13 @@ int usageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::vector<std::string> words;
+  try {
+    words = tavrin::tools::commandLineArguments(argc, argv);
+  } catch (const std::exception& error) {
+    return usageError(error.what());
+  }
+  const std::vector<std::string_view> args(words.begin(), words.end());
   Arguments arguments;
   std::vector<std::filesystem::path> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -62,13 +73,17 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
+    if (args[i] == "--version") {
+      std::cout << "tavrin-elevation " << tavrin::kVersion << '\n';
+      return 0;
+    }
     if (args[i] == "--label") {
       if (i + 1 == args.size()) return usageError("--label needs a file");
-      arguments.label = std::filesystem::path(args[++i]);
+      arguments.label = tavrin::tools::utf8Path(args[++i]);
     } else if (args[i].starts_with("-") && args[i] != "-") {
       return usageError("unknown option " + std::string(args[i]));
     } else {
-      files.emplace_back(args[i]);
+      files.push_back(tavrin::tools::utf8Path(args[i]));
     }
   }
   if (files.size() != 2) return usageError("give the elevation image and the output file");

@@ -126,6 +126,11 @@ std::string nonEmpty(std::string_view text, std::string_view option) {
   return std::string(text);
 }
 
+std::string nonEmptyName(std::string_view text, std::string_view option) {
+  if (text.empty()) throw UserError(std::string(option) + " needs a colour space name");
+  return std::string(text);
+}
+
 // --- The options ---
 
 using Apply = void (*)(Options&, std::string_view value, std::string_view option);
@@ -146,8 +151,9 @@ const std::vector<OptionSpec>& optionTable() {
   static const std::vector<OptionSpec> table{
       {"Plug-in and project", "--plugin", "", "PATH",
        "The Tavrin.ofx.bundle folder or the .ofx file in it. Default: the bundle built beside this "
-       "tool, else /usr/OFX/Plugins/Tavrin.ofx.bundle, else the first Tavrin.ofx.bundle in the "
-       "folders of OFX_PLUGIN_PATH.",
+       "tool, else the one in OFX/Plugins of the release it came in, else "
+       "/usr/OFX/Plugins/Tavrin.ofx.bundle, else the first Tavrin.ofx.bundle in the folders of "
+       "OFX_PLUGIN_PATH.",
        [](Options& o, std::string_view v, std::string_view n) { o.plugin = nonEmpty(v, n); }},
       {"", "--context", "", "NAME",
        "generator, filter or general. Default: generator without a plate, filter with --source, "
@@ -214,7 +220,9 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view, std::string_view) { o.skyReport = true; }},
       {"Plates", "--source", "", "FILE",
        "The plate to composite over (EXR, PNG, JPEG, TIFF or DPX). Every frame of a sequence must "
-       "have the same size.",
+       "have the same size and pixel aspect ratio. That ratio is handed to the plug-in as the "
+       "project's and the clips', so the Moon is round on screen (fewer pixels wide than high on "
+       "a 2x anamorphic plate), and the files written carry it (EXR pixelAspectRatio, PNG pHYs).",
        [](Options& o, std::string_view v, std::string_view n) { o.source = nonEmpty(v, n); }},
       {"", "--holdout", "", "FILE",
        "A foreground matte (its alpha, or grey for files without alpha) that hides the Moon; uses "
@@ -249,6 +257,28 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
       {"", "--help", "-h", "", "Prints this help.",
        [](Options& o, std::string_view, std::string_view) { o.help = true; }},
+      {"", "--version", "", "", "Prints the version.",
+       [](Options& o, std::string_view, std::string_view) { o.version = true; }},
+      {"Colour", "--colorspace", "", "NAME",
+       "Writes the frames in NAME, a colour space of the OpenColorIO configuration, converted with "
+       "OpenColorIO from the plug-in's linear Rec.709 (the plug-in then renders linear Rec.709; "
+       "leave out --set encoding).",
+       [](Options& o, std::string_view v, std::string_view n) {
+         o.colourSpace = nonEmptyName(v, n);
+       }},
+      {"", "--source-colorspace", "", "NAME",
+       "The --source plate's colour space in the configuration: the plate is converted to linear "
+       "Rec.709 before the plug-in sees it.",
+       [](Options& o, std::string_view v, std::string_view n) {
+         o.sourceColourSpace = nonEmptyName(v, n);
+       }},
+      {"", "--ocio-config", "", "FILE",
+       "The OpenColorIO configuration of --colorspace, --source-colorspace and "
+       "--list-colorspaces. Default: the file in $OCIO.",
+       [](Options& o, std::string_view v, std::string_view n) { o.ocioConfig = nonEmpty(v, n); }},
+      {"", "--list-colorspaces", "", "",
+       "Prints the colour spaces of the OpenColorIO configuration, then exits.",
+       [](Options& o, std::string_view, std::string_view) { o.listColourSpaces = true; }},
       {"Render farm", "--chunk", "", "K/N|auto/N",
        "Renders only the K-th (from 1) of N equal consecutive pieces of --frames. auto takes K "
        "from SLURM_ARRAY_TASK_ID, else TAVRIN_CHUNK, so that any scheduler's array job can run the "
@@ -346,7 +376,7 @@ std::string usageLine(const OptionSpec& row) {
 // --- Checks of the options together ---
 
 bool listsOnly(const Options& options) {
-  return options.listLooks || options.listControls || options.describe;
+  return options.listLooks || options.listControls || options.describe || options.listColourSpaces;
 }
 
 void checkSomethingToDo(const Options& options) {
@@ -354,7 +384,7 @@ void checkSomethingToDo(const Options& options) {
   if (!renders && !options.testPlate && !options.skyReport && !listsOnly(options)) {
     throw UserError(
         "nothing to do: give -o FILE, --contact-sheet FILE, --frame-sheet FILE, --sky-report, "
-        "--list-looks, --list-controls or --describe (see --help)");
+        "--list-looks, --list-controls, --list-colorspaces or --describe (see --help)");
   }
   if (options.skyReport && (renders || options.testPlate)) {
     throw UserError(
@@ -435,6 +465,38 @@ void checkTimes(const Options& options) {
   }
 }
 
+// The colour options: each where it has something to act on, and the plug-in's own encoding
+// left alone when OpenColorIO converts.
+void checkColour(const Options& options) {
+  const bool renders = options.output || options.contactSheet || options.frameSheet;
+  if (options.colourSpace && !renders) {
+    throw UserError("--colorspace converts rendered frames: give -o FILE (or a sheet)");
+  }
+  if (options.sourceColourSpace && !options.source) {
+    throw UserError("--source-colorspace names the colour space of a plate: give --source FILE");
+  }
+  if (options.ocioConfig && !colourManaged(options) && !options.listColourSpaces) {
+    throw UserError(
+        "--ocio-config names the configuration of --colorspace, --source-colorspace or "
+        "--list-colorspaces: give one of them");
+  }
+  if (options.listColourSpaces && (renders || options.testPlate || options.skyReport ||
+                                   options.listLooks || options.listControls)) {
+    throw UserError("--list-colorspaces prints the configuration's colour spaces: give it alone");
+  }
+  if (!colourManaged(options)) return;
+  const std::string_view option = options.colourSpace ? "--colorspace" : "--source-colorspace";
+  const auto encoding = [](std::string_view name) { return name == "encoding"; };
+  const bool setsEncoding =
+      std::ranges::any_of(options.settings, encoding, &ControlSetting::name) ||
+      std::ranges::any_of(options.keys, encoding, &ControlKey::name);
+  if (setsEncoding) {
+    throw UserError(std::string(option) +
+                    " has the plug-in render linear Rec.709 for OpenColorIO to convert: leave out "
+                    "--set encoding and --key encoding");
+  }
+}
+
 // --at TIME names the instant of frame 0: without --frames, that is the frame rendered.
 void applySkyFrameDefault(Options& options) {
   if (options.skyTimeGiven && !options.framesGiven) options.frames = {0};
@@ -442,6 +504,7 @@ void applySkyFrameDefault(Options& options) {
 
 void checkOptions(const Options& options) {
   checkSomethingToDo(options);
+  checkColour(options);
   checkPlates(options);
   checkHalf(options);
   checkFileNames(options);
@@ -540,7 +603,7 @@ Options parseOptions(std::span<const std::string_view> arguments) {
                row->name);
   }
   applySkyFrameDefault(options);
-  if (!options.help) checkOptions(options);
+  if (!options.help && !options.version) checkOptions(options);
   return options;
 }
 
@@ -585,8 +648,9 @@ std::string usageText() {
       "\n"
       "A run of # or a printf-style %04d in a file name stands for the frame number (shot.####.exr).\n"
       "Exit status: 0 done, 1 the plug-in failed to load or render (its status is named), 2 bad usage,\n"
-      "3 a file could not be written (full disk, read-only folder) or a job could not be submitted,\n"
-      "4 --wait: frames of the range are missing, 130/143 ended by SIGINT/SIGTERM.\n"
+      "3 a file could not be written (full disk, read-only folder), an image needed more memory than\n"
+      "is available, or a job could not be submitted, 4 --wait: frames of the range are missing,\n"
+      "130/143 ended by SIGINT/SIGTERM.\n"
       "\n"
       "Examples:\n"
       "  tavrin-render -o moon.png\n"
@@ -704,9 +768,14 @@ std::string hangingIndent(std::string_view label, std::string_view text, std::si
 std::vector<std::filesystem::path> pluginCandidates(const std::filesystem::path& tool,
                                                     std::optional<std::string_view> pluginPath) {
   std::vector<std::filesystem::path> candidates;
-  if (!tool.empty())
-    candidates.push_back(tool.parent_path().parent_path().parent_path() / kBundleName);
-  candidates.push_back(std::filesystem::path(kInstalledPlugins) / kBundleName);
+  if (!tool.empty()) {
+    const std::filesystem::path root = tool.parent_path().parent_path().parent_path();
+    candidates.push_back(root / kBundleName);
+    candidates.push_back(root / "OFX" / "Plugins" / kBundleName);
+  }
+  const std::filesystem::path installed = std::filesystem::path(kInstalledPlugins) / kBundleName;
+  if (std::find(candidates.begin(), candidates.end(), installed) == candidates.end())
+    candidates.push_back(installed);
   std::string_view folders = pluginPath.value_or("");
   while (!folders.empty()) {
     const std::size_t colon = folders.find(':');

@@ -53,6 +53,7 @@ struct FarmOptions {
 // What the command line asks for. File names are kept as given: they may hold frame patterns.
 struct Options {
   bool help = false;
+  bool version = false;
   bool listLooks = false;
   bool listControls = false;
   bool quiet = false;
@@ -76,8 +77,18 @@ struct Options {
   std::optional<std::string> contactSheet;
   std::optional<std::string> frameSheet;
   std::optional<std::string> testPlate;
+  // OpenColorIO: the output's and the plate's colour spaces, the configuration (else $OCIO).
+  std::optional<std::string> colourSpace;
+  std::optional<std::string> sourceColourSpace;
+  std::optional<std::filesystem::path> ocioConfig;
+  bool listColourSpaces = false;
   FarmOptions farm;
 };
+
+// Whether the run converts colour with OpenColorIO: the plug-in then renders linear Rec.709.
+inline bool colourManaged(const Options& options) {
+  return options.colourSpace || options.sourceColourSpace;
+}
 
 inline constexpr ImageSize kDefaultSize{1920, 1080};
 
@@ -139,8 +150,9 @@ inline constexpr std::string_view kBundleName = "Tavrin.ofx.bundle";
 inline constexpr std::string_view kInstalledPlugins = "/usr/OFX/Plugins";
 
 // Where a run looks for the plug-in when --plugin is not given, in order: the bundle of the build
-// tree the tool lives in (<build>/tools/tavrin-render/ beside <build>/Tavrin.ofx.bundle), the
-// installed bundle, then the bundle in each folder of OFX_PLUGIN_PATH (a ':'-separated list).
+// tree the tool lives in (<build>/tools/tavrin-render/ beside <build>/Tavrin.ofx.bundle), that
+// of the unpacked release (<root>/libexec/tavrin/ beside <root>/OFX/Plugins/), the installed
+// bundle, then the bundle in each folder of OFX_PLUGIN_PATH (a ':'-separated list).
 std::vector<std::filesystem::path> pluginCandidates(const std::filesystem::path& toolFile,
                                                     std::optional<std::string_view> pluginPath);
 

@@ -298,7 +298,8 @@ FloatImage contactSheet(std::span<const LabelledTile> tiles, int columns) {
   for (const LabelledTile& tile : tiles) given.push_back(tile.label);
   const std::vector<std::string> labels = fontLabels(given);
   const Layout layout = layoutFor(largestTile(tiles), tiles.size(), columns, labels);
-  FloatImage sheet(layout.sheetSize(), kBackground);
+  FloatImage sheet = withMemoryFor("the sheet", layout.sheetSize(),
+                                   [&] { return FloatImage(layout.sheetSize(), kBackground); });
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const FloatImage& image = tiles[i].image;
     const int left = layout.cellLeft(static_cast<int>(i) % layout.columns);

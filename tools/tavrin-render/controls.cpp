@@ -138,7 +138,11 @@ void printEffect(std::ostream& out, const LoadedPlugin& plugin) {
       << record.pluginVersionMinor << " (" << record.pluginIdentifier << "), in "
       << props.string(kOfxImageEffectPluginPropGrouping) << '\n'
       << props.string(kOfxPropPluginDescription) << '\n'
-      << "Contexts: " << joined(contexts, ", ") << '\n';
+      << "Contexts: " << joined(contexts, ", ") << '\n'
+      << "Version: " << props.string(kOfxPropVersionLabel) << " (kOfxPropVersion";
+  const host::Values version = props.values(kOfxPropVersion);
+  for (const int part : std::get<host::Ints>(version)) out << ' ' << part;
+  out << ", record " << record.pluginVersionMajor << '.' << record.pluginVersionMinor << ")\n";
 }
 
 void printClips(std::ostream& out, const LoadedPlugin& plugin) {

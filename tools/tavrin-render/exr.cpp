@@ -6,7 +6,9 @@
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfIO.h>
+#include <OpenEXR/ImfIntAttribute.h>
 #include <OpenEXR/ImfOutputFile.h>
+#include <OpenEXR/ImfStandardAttributes.h>
 #include <OpenEXR/ImfThreading.h>
 #include <OpenEXR/ImfVersion.h>
 #include <OpenEXR/openexr.h>
@@ -88,22 +90,38 @@ void writeHalves(Imf::OutputFile& file, const FloatImage& image) {
   }
 }
 
+Imath::V2f point(Chromaticity c) { return {static_cast<float>(c.x), static_cast<float>(c.y)}; }
+
+// The attributes that say what the RGB values mean: their primaries and white, and the flag of
+// an ACES container file.
+void describeColour(Imf::Header& header, const ImageColour& colour) {
+  if (!colour.primaries) return;
+  const Primaries& p = *colour.primaries;
+  Imf::addChromaticities(
+      header, Imf::Chromaticities(point(p.red), point(p.green), point(p.blue), point(p.white)));
+  if (colour.acesContainer) header.insert("acesImageContainerFlag", Imf::IntAttribute(1));
+}
+
 }  // namespace
 
-void writeExr(std::FILE* stream, const FloatImage& image, bool halfFloat) {
+void writeExr(std::FILE* stream, const FloatImage& image, const WriteOptions& options) {
+  const bool halfFloat = options.halfFloat;
   try {
     if (Imf::globalThreadCount() != usableProcessors())
       Imf::setGlobalThreadCount(usableProcessors());
-    Imf::Header header(image.width(), image.height());
+    Imf::Header header(image.width(), image.height(), static_cast<float>(options.pixelAspect));
     header.compression() = Imf::ZIP_COMPRESSION;
     for (const char* name : kNames)
       header.channels().insert(name, Imf::Channel(halfFloat ? Imf::HALF : Imf::FLOAT));
+    describeColour(header, options.colour);
     StdioStream output(stream);
     Imf::OutputFile file(output, header);
     if (halfFloat) return writeHalves(file, image);
     file.setFrameBuffer(rgbaSlices(Imf::FLOAT, image.samples().data(), sizeof(float), image.width(),
                                    0, image.height()));
     file.writePixels(image.height());
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("more memory than is available to encode it");
   } catch (const std::exception& error) {
     std::string reason = error.what();
     std::ranges::replace(reason, '\n', ' ');

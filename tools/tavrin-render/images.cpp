@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -111,6 +112,15 @@ std::string windowTooLarge(std::string_view which, std::int64_t width, std::int6
          std::to_string(kMaxImagePixels) + " in all)";
 }
 
+std::string memoryShortage(std::string_view what, ImageSize size) {
+  const std::uint64_t bytes =
+      static_cast<std::uint64_t>(pixelCount(size)) * sizeof(float) * FloatImage::kChannels;
+  const std::uint64_t tenthsOfGiB = (bytes * 10 + (std::uint64_t{1} << 29)) >> 30;
+  return std::string(what) + " " + sizeText(size) + " needs " + std::to_string(bytes) + " bytes (" +
+         std::to_string(tenthsOfGiB / 10) + "." + std::to_string(tenthsOfGiB % 10) +
+         " GiB), more memory than is available";
+}
+
 namespace {
 
 bool startsWith(std::span<const unsigned char> head, std::initializer_list<unsigned char> bytes) {
@@ -184,9 +194,11 @@ FileFormat writableFormat(const std::filesystem::path& file) {
 
 FileImage readImage(const std::filesystem::path& file) { return imageCodec().readImage(file); }
 
-ImageSize readImageSize(const std::filesystem::path& file) {
-  return imageCodec().readImageSize(file);
+ImageHeader readImageHeader(const std::filesystem::path& file) {
+  return imageCodec().readImageHeader(file);
 }
+
+ImageSize readImageSize(const std::filesystem::path& file) { return readImageHeader(file).display; }
 
 bool isExrName(const std::filesystem::path& file) {
   const std::optional<FileFormat> format = formatOf(file);
@@ -210,17 +222,50 @@ void writeImage(const std::filesystem::path& file, const FloatImage& image, Writ
   const FileFormat format = writableFormat(file);
   if (image.width() < 1 || image.height() < 1) refuseToWrite(file, "empty image");
   replaceFile(file, [&](std::FILE* stream) {
-    if (format.label == "EXR") return writeExr(stream, image, options.halfFloat);
-    imageCodec().writePng(file, image, stream);
+    if (format.label == "EXR") return writeExr(stream, image, options);
+    imageCodec().writePng(file, image, options.pixelAspect, stream);
   });
 }
 
 // --- Output files ---
 
+namespace {
+
+// The temporary file beside an output is named ".NAME.partial-NNNNNNNNNN".
+constexpr std::size_t kTemporaryNameExtra = 20;
+
+// Why the system would refuse the name as too long (ENAMETOOLONG), or nothing: the whole path
+// of PATH_MAX bytes or more, a component longer than NAME_MAX, or a file name leaving no room
+// for its temporary name.
+std::optional<std::string> nameTooLong(const std::filesystem::path& file) {
+  const std::size_t length = file.native().size();
+  if (length >= PATH_MAX) {
+    return "the name is too long (" + std::to_string(length) + " bytes; the system takes at most " +
+           std::to_string(PATH_MAX - 1) + ")";
+  }
+  for (const std::filesystem::path& part : file) {
+    if (part.native().size() > NAME_MAX) {
+      return "the name is too long (a part of it is " + std::to_string(part.native().size()) +
+             " bytes; the system takes at most " + std::to_string(NAME_MAX) + " a part)";
+    }
+  }
+  if (const std::size_t name = file.filename().native().size();
+      name + kTemporaryNameExtra > NAME_MAX) {
+    return "the file name is too long (" + std::to_string(name) + " bytes; at most " +
+           std::to_string(NAME_MAX - kTemporaryNameExtra) +
+           ", so that the temporary file it is written to first fits)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void requireOutputFolder(const std::filesystem::path& file) {
+  if (const std::optional<std::string> reason = nameTooLong(file)) refuseToWrite(file, *reason);
   const std::filesystem::path folder = folderOf(file);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
+    if (error == std::errc::filename_too_long) refuseToWrite(file, "the name is too long");
     const bool exists = std::filesystem::exists(folder, error);
     refuseToWrite(file,
                   "folder " + inQuotes(folder) + (exists ? " is not a folder" : " does not exist"));
@@ -280,13 +325,15 @@ OpenFile openRegularFile(const std::filesystem::path& file) {
 
 // --- Plates ---
 
-// Runs `read`, naming the option in its UserError.
+// Runs `read`, naming the option in its UserError or IoFailure.
 template <typename Read>
 auto Plate::named(Read read) const {
   try {
     return read();
   } catch (const UserError& error) {
     throw UserError(option_ + ": " + error.what());
+  } catch (const IoFailure& error) {
+    throw IoFailure(option_ + ": " + error.what());
   }
 }
 
@@ -298,22 +345,32 @@ std::filesystem::path Plate::file(int frame) const { return expandFramePattern(n
 bool Plate::isSequence() const { return hasFramePattern(name_); }
 
 ImageSize Plate::check(std::span<const int> frames) const {
-  std::optional<ImageSize> first;
+  std::optional<ImageHeader> first;
   std::filesystem::path firstFile;
   for (const int frame : frames) {
     const std::filesystem::path path = file(frame);
-    const ImageSize size = named([&] { return readImageSize(path); });
+    const ImageHeader header = named([&] { return readImageHeader(path); });
     if (!first) {
-      first = size;
+      first = header;
       firstFile = path;
-    } else if (size != *first) {
-      throw UserError(option_ + " " + inQuotes(path) + " is " + sizeText(size) + " but " +
-                      inQuotes(firstFile) + " is " + sizeText(*first) +
+    } else if (header.display != first->display) {
+      throw UserError(option_ + " " + inQuotes(path) + " is " + sizeText(header.display) + " but " +
+                      inQuotes(firstFile) + " is " + sizeText(first->display) +
                       ": every frame of a plate must have the same size");
+    } else if (header.pixelAspect != first->pixelAspect) {
+      throw UserError(option_ + " " + inQuotes(path) + " has pixel aspect ratio " +
+                      numberText(header.pixelAspect) + " but " + inQuotes(firstFile) + " has " +
+                      numberText(first->pixelAspect) +
+                      ": every frame of a plate must have the same pixel aspect ratio");
     }
     if (!isSequence()) break;
   }
-  return first.value_or(ImageSize{});
+  return first ? first->display : ImageSize{};
+}
+
+double Plate::pixelAspect(int frame) const {
+  const std::filesystem::path path = file(frame);
+  return named([&] { return readImageHeader(path).pixelAspect; });
 }
 
 PlateFrame Plate::read(int frame) const {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
@@ -16,8 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "colour.h"
 #include "common/replace_file.h"
 #include "foundation/uninitialised_allocator.h"
+#include "wording.h"
 
 namespace tavrin::cli {
 
@@ -76,6 +79,7 @@ struct FileImage {
   int top = 0;
   FloatImage data;
   bool premultiplied = true;  // false when the file stores straight (unassociated) colour
+  double pixelAspect = 1;     // a pixel's width over its height, as the file says
 
   // Pixel (x, y) of the display window, row 0 at the top.
   Rgba at(int x, int y) const;
@@ -98,6 +102,21 @@ inline bool withinImageLimits(ImageSize size) {
 
 // "<which> window WxH is too large (at most … pixels a side and … in all)".
 std::string windowTooLarge(std::string_view which, std::int64_t width, std::int64_t height);
+
+// "<what> WxH needs N bytes (G GiB), more memory than is available", for RGBA floats of `size`.
+std::string memoryShortage(std::string_view what, ImageSize size);
+
+// Runs `allocate`, which makes an image of `size`; a std::bad_alloc from it becomes IoFailure
+// memoryShortage(what, size), so that running out of memory is an I/O failure (status 3) that
+// says what was too large.
+template <typename Allocate>
+auto withMemoryFor(std::string_view what, ImageSize size, Allocate allocate) {
+  try {
+    return allocate();
+  } catch (const std::bad_alloc&) {
+    throw IoFailure(memoryShortage(what, size));
+  }
+}
 
 // The image formats the tool reads (and the two it writes), known by the file name's extension.
 struct FileFormat {
@@ -124,29 +143,51 @@ inline constexpr std::size_t kSignatureBytes = 4;
 // Every failure is a UserError of one line naming the file:
 //   cannot read '<file>': no such file | it is a folder | not a regular file | larger than 4 GiB
 //     | not a PNG image | damaged PNG image (...) | display window 20000x20000 is too large (...)
+//     | no R, G, B, A or Y channel (it has Z)
 //     | unsupported image format (use ...)
 //   cannot write '<file>': folder '<folder>' does not exist | unsupported image format (...)
+//     | the name is too long (...) (the path, a part of it, or the file name with the room its
+//     temporary name needs)
 // except that a failure to write is an IoFailure ("cannot write '<file>': <system reason>").
 
 // The whole image, checked from its header before its pixels are read: both windows at most
-// kMaxImagePixels, the pixels held only for the data window. Missing colour channels are 0, a
-// grey file fills R, G and B and a missing alpha is 1. EXR holds premultiplied colour; PNG,
-// TIFF and DPX files with alpha say whether theirs is straight.
+// kMaxImagePixels, the pixels held only for the data window. Channels are taken by name: R, G,
+// B and A, or Y (grey, filling R, G and B) with A; missing colour channels are 0 and a missing
+// alpha is 1. A file with none of these is refused ("no R, G, B, A or Y channel (it has …)"). EXR
+// holds premultiplied colour; PNG, TIFF and DPX files with alpha say whether theirs is straight.
 FileImage readImage(const std::filesystem::path& file);
 
-// The display window's size, from the header alone, with every check readImage makes first.
+// What the header says of the picture: its display window and its pixels' aspect ratio.
+struct ImageHeader {
+  ImageSize display;
+  double pixelAspect = 1;
+  friend bool operator==(const ImageHeader&, const ImageHeader&) = default;
+};
+
+// The pixel aspect ratios a plate may have (EXR pixelAspectRatio, PNG pHYs, DPX and TIFF
+// resolutions, JPEG density; none or 0 is 1): 2 for an anamorphic 2× squeeze.
+inline constexpr double kMinPixelAspect = 0.1;
+inline constexpr double kMaxPixelAspect = 10;
+
+// The header alone, with every check readImage makes first; a pixel aspect ratio outside
+// kMinPixelAspect … kMaxPixelAspect is refused ("pixel aspect ratio 40 is outside 0.1 … 10").
+ImageHeader readImageHeader(const std::filesystem::path& file);
+// Its display window's size.
 ImageSize readImageSize(const std::filesystem::path& file);
 
 // Whether the name ends in .exr, in any case.
 bool isExrName(const std::filesystem::path& file);
 
 struct WriteOptions {
-  bool halfFloat = false;  // EXR samples as 16-bit half floats instead of 32-bit floats
+  bool halfFloat = false;   // EXR samples as 16-bit half floats instead of 32-bit floats
+  double pixelAspect = 1;   // a pixel's width over its height
+  ImageColour colour = {};  // EXR: the chromaticities (and acesImageContainerFlag) attributes
 };
 
-// EXR: RGBA with the values as given, ZIP compressed. PNG: 8-bit RGBA, values clamped to 0…1
-// and rounded (NaN → 0). Nothing is left at the file's place when writing fails (see
-// replaceFile).
+// EXR: RGBA with the values as given, ZIP compressed, its pixelAspectRatio the options', with the
+// chromaticities of `options.colour` when it has primaries. PNG: 8-bit RGBA, values clamped to
+// 0…1 and rounded (NaN → 0), with a pHYs chunk of the pixel aspect ratio when it is not 1.
+// Nothing is left at the file's place when writing fails (see replaceFile).
 void writeImage(const std::filesystem::path& file, const FloatImage& image,
                 WriteOptions options = {});
 
@@ -169,8 +210,9 @@ using tools::folderOf;
 using tools::OpenFile;
 
 // Throws UserError "cannot write '<file>': folder '<folder>' does not exist" (or is not a
-// folder), or "... is not a regular file" when something other than a file (a folder, a
-// device) has the name, so that a run can refuse before any work is done.
+// folder), "... the name is too long (...)" for a name the system would refuse as too long, or
+// "... is not a regular file" when something other than a file (a folder, a device) has the
+// name, so that a run can refuse before any work is done.
 void requireOutputFolder(const std::filesystem::path& file);
 
 // Creates and removes a hidden file beside `file`: throws IoFailure "cannot write '<file>':
@@ -195,10 +237,11 @@ inline constexpr std::uint64_t kMaxInputBytes = std::uint64_t{4} << 30;
 OpenFile openRegularFile(const std::filesystem::path& file);
 
 // Writes `image` to `stream` as a scanline EXR file, RGBA, ZIP compressed, as 32-bit floats or
-// (halfFloat) 16-bit half floats rounded to nearest. OpenEXR compresses the blocks on its thread
-// pool, one thread per usable processor, reading float samples where they are (half floats
-// a band of rows at a time). Throws std::runtime_error when encoding or writing fails.
-void writeExr(std::FILE* stream, const FloatImage& image, bool halfFloat);
+// (halfFloat) 16-bit half floats rounded to nearest, with the options' pixel aspect ratio and
+// colour attributes. OpenEXR compresses the blocks on its thread pool, one thread per usable
+// processor, reading float samples where they are (half floats a band of rows at a time). Throws
+// std::runtime_error when encoding or writing fails.
+void writeExr(std::FILE* stream, const FloatImage& image, const WriteOptions& options);
 
 // Reads the headers of every part of the EXR file open in `stream`, with both of OpenEXR's header
 // parsers (the C++ library's, which OpenImageIO opens the file with, and the core library's),
@@ -218,9 +261,10 @@ inline constexpr unsigned long long kMaxExrChunkBytes = 1ULL << 30;
 // throws what the function above it serves documents.
 struct ImageCodec {
   FileImage (*readImage)(const std::filesystem::path& file);
-  ImageSize (*readImageSize)(const std::filesystem::path& file);
+  ImageHeader (*readImageHeader)(const std::filesystem::path& file);
   // PNG samples of `image` into `stream`, for `file` (named in messages).
-  void (*writePng)(const std::filesystem::path& file, const FloatImage& image, std::FILE* stream);
+  void (*writePng)(const std::filesystem::path& file, const FloatImage& image, double pixelAspect,
+                   std::FILE* stream);
   void (*resample)(const FileImage& image, FloatImage& into);
 };
 
@@ -272,11 +316,14 @@ class Plate {
   bool isSequence() const;
 
   // Reads the header of every frame's file, before anything is rendered. Throws UserError for a
-  // file that is missing, unreadable or too large and for one whose size differs from the
-  // first's. Returns the size they share.
+  // file that is missing, unreadable or too large and for one whose size or pixel aspect ratio
+  // differs from the first's. Returns the size they share.
   ImageSize check(std::span<const int> frames) const;
+  // The pixel aspect ratio of the frame's file, from its header.
+  double pixelAspect(int frame) const;
 
-  // Throws UserError as readImage does, naming the option.
+  // Throws UserError (or IoFailure, for a frame larger than the memory) as readImage does,
+  // naming the option.
   PlateFrame read(int frame) const;
 
  private:

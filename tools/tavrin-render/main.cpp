@@ -1,7 +1,8 @@
 // tavrin-render: renders the Moon with the Tavrin OpenFX plug-in, loaded and driven through the
 // project's host library as a compositing host does, and writes EXR or PNG frames. Exit status:
-// 0 done, 1 the plug-in failed, 2 bad usage, 3 a file could not be written or a job not submitted,
-// 4 frames of a waited-for farm job are missing, 130 and 143 ended by SIGINT and SIGTERM.
+// 0 done, 1 the plug-in failed, 2 bad usage, 3 a file could not be written, an image needed more
+// memory than is available or a job was not submitted, 4 frames of a waited-for farm job are
+// missing, 130 and 143 ended by SIGINT and SIGTERM.
 
 #include <exception>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "colour.h"
 #include "command_line.h"
 #include "controls.h"
 #include "farm.h"
@@ -17,6 +19,7 @@
 #include "images.h"
 #include "render_run.h"
 #include "session.h"
+#include "tavrin_version.h"
 #include "wording.h"
 
 namespace {
@@ -28,7 +31,8 @@ void writeTestPlates(const Options& options) {
   for (const int frame : options.frames)
     files.push_back(expandFramePattern(*options.testPlate, frame));
   requireWritableImageNames(files);
-  const FloatImage plate = testPlate(options.size.value_or(kDefaultSize));
+  const ImageSize size = options.size.value_or(kDefaultSize);
+  const FloatImage plate = withMemoryFor("the test plate", size, [&] { return testPlate(size); });
   for (const auto& file : files) writeImage(file, plate, {.halfFloat = options.halfFloat});
 }
 
@@ -38,8 +42,14 @@ void list(const Options& options, const std::vector<ControlInfo>& controls) {
   if (options.listLooks) printLooks(std::cout, controls);
 }
 
+void listColourSpaces(const Options& options) {
+  const std::filesystem::path config = colourConfig(options.ocioConfig, "--list-colorspaces");
+  for (const std::string& name : colourLibrary().colourSpaces(config)) std::cout << name << '\n';
+}
+
 void run(const Options& options, std::span<const std::string_view> arguments) {
   if (options.testPlate) return writeTestPlates(options);
+  if (options.listColourSpaces) return listColourSpaces(options);
   const std::filesystem::path bundle = locatePlugin(options.plugin);
   if (options.describe)
     return printDescription(std::cout, LoadedPlugin(bundle, fullContextName(*options.describe)));
@@ -67,10 +77,17 @@ int main(int argc, char** argv) {
       std::cout << usageText();
       return 0;
     }
+    if (options.version) {
+      std::cout << "tavrin-render " << tavrin::kVersion << '\n';
+      return 0;
+    }
     run(options, arguments);
     return 0;
   } catch (const RunFailure& error) {
     return failed(error, error.exitStatus());
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tavrin-render: more memory is needed than is available\n";
+    return IoFailure("").exitStatus();
   } catch (const std::exception& error) {
     return failed(error, 1);
   }

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <system_error>
+#include <variant>
 
+#include "colour.h"
 #include "contact_sheet.h"
 #include "foundation/usable_rect.h"
 #include "frames.h"
@@ -60,10 +63,13 @@ void lendPixels(host::Clip& clip, const host::ImageFormat& format, LentPixels pi
 
 // What the host's project says, for every frame.
 struct Project {
-  ImageSize size;  // the project's extent, canonical pixels: the plate's size when there is one
+  ImageSize size;          // in pixels: the plate's size when there is one
+  double pixelAspect = 1;  // a pixel's width over its height, in canonical units: the plate's
   double frameRate = 24;
   double renderScale = 1;
   std::span<const int> frames;  // the frames of the run, for the clips' frame range
+  // The frames to a colour space of the run's OpenColorIO configuration; null for none.
+  const ColourConversion* outputColour = nullptr;
 };
 
 // The plates of one frame, full size; null for none.
@@ -122,12 +128,18 @@ std::string preference(const host::Answers& answers, const std::string& name,
   return values.empty() ? offered : values.front();
 }
 
-// Canonical coordinates to the render-scaled pixels that cover them.
-OfxRectI scaledBounds(const OfxRectD& region, double scale) {
-  return {static_cast<int>(std::floor(region.x1 * scale)),
-          static_cast<int>(std::floor(region.y1 * scale)),
-          static_cast<int>(std::ceil(region.x2 * scale)),
-          static_cast<int>(std::ceil(region.y2 * scale))};
+// Canonical coordinates to the render-scaled pixels that cover them, a column being
+// `pixelAspect` canonical units wide. Off square pixels, the canonical edges of whole columns do
+// not come back exactly, so an edge within a millionth of a column of one is that column's.
+OfxRectI scaledBounds(const OfxRectD& region, double scale, double pixelAspect) {
+  const auto column = [&](double x, bool up) {
+    const double at = x * scale / pixelAspect;
+    if (pixelAspect != 1 && std::abs(at - std::round(at)) < 1e-6)
+      return static_cast<int>(std::round(at));
+    return static_cast<int>(up ? std::ceil(at) : std::floor(at));
+  };
+  return {column(region.x1, false), static_cast<int>(std::floor(region.y1 * scale)),
+          column(region.x2, true), static_cast<int>(std::ceil(region.y2 * scale))};
 }
 
 // Regions reaching beyond 2^20 pixels are refused before any image is sized from them.
@@ -142,7 +154,7 @@ const FloatImage& rgbaAt(const PlateFrame& plate, ImageSize size, FloatImage& in
       plate.data.size() == plate.display) {
     return plate.data;
   }
-  into.resize(size);
+  withMemoryFor("the frame", size, [&] { into.resize(size); });
   if (size != plate.display) {
     proxyImage(plate, into);
     return into;
@@ -156,7 +168,8 @@ const FloatImage& rgbaAt(const PlateFrame& plate, ImageSize size, FloatImage& in
 
 void fillMatte(const FloatImage& rgba, bool byBrightness, std::vector<float>& matte) {
   const auto samples = rgba.samples();
-  matte.resize(samples.size() / FloatImage::kChannels);
+  withMemoryFor("the frame", rgba.size(),
+                [&] { matte.resize(samples.size() / FloatImage::kChannels); });
   for (std::size_t i = 0; i < matte.size(); ++i) {
     const Rgba pixel{samples[i * 4], samples[i * 4 + 1], samples[i * 4 + 2], samples[i * 4 + 3]};
     matte[i] = mattePixel(pixel, byBrightness)[3];
@@ -175,11 +188,12 @@ FrameRenderer::FrameRenderer(EffectInstance& instance, const Project& project)
     : instance_(&instance), project_(project) {
   host::Effect& effect = instance.effect();
   host::PropertySet& props = effect.properties();
-  const host::Doubles extent{static_cast<double>(project.size.width),
+  const host::Doubles extent{project.size.width * project.pixelAspect,
                              static_cast<double>(project.size.height)};
   props.put(kOfxImageEffectPropProjectSize, extent);
   props.put(kOfxImageEffectPropProjectExtent, extent);
   props.put(kOfxImageEffectPropProjectOffset, host::Doubles{0, 0});
+  props.put(kOfxImageEffectPropProjectPixelAspectRatio, host::Doubles{project.pixelAspect});
   props.put(kOfxImageEffectPropFrameRate, host::Doubles{project.frameRate});
   const double first = project.frames.empty() ? 0 : project.frames.front();
   const double last = project.frames.empty() ? 0 : project.frames.back();
@@ -203,10 +217,12 @@ void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool
   host::Clip* clip = instance_->effect().clip(name);
   if (clip == nullptr) return;
   if (plate == nullptr) return clip->disconnect();
-  const OfxRectD region{0, 0, static_cast<double>(plate->display.width),
+  // The plate lies on the frame's pixels, whatever pixel aspect ratio a holdout's file gives.
+  const OfxRectD region{0, 0, plate->display.width * project_.pixelAspect,
                         static_cast<double>(plate->display.height)};
   host::ImageFormat format;
-  format.bounds = scaledBounds(region, project_.renderScale);
+  format.bounds = scaledBounds(region, project_.renderScale, project_.pixelAspect);
+  format.pixelAspect = project_.pixelAspect;
   format.components = matte ? kOfxImageComponentAlpha : kOfxImageComponentRGBA;
   format.premultiplication =
       plate->premultiplied ? kOfxImagePreMultiplied : kOfxImageUnPreMultiplied;
@@ -224,15 +240,18 @@ void FrameRenderer::connect(std::string_view name, const PlateFrame* plate, bool
 
 void FrameRenderer::connectOutput(host::Clip& output, const host::ImageFormat& format) {
   const OfxRectI& b = format.bounds;
-  output_.resize({b.x2 - b.x1, b.y2 - b.y1});
+  const ImageSize size{b.x2 - b.x1, b.y2 - b.y1};
+  withMemoryFor("the frame", size, [&] { output_.resize(size); });
   const int components = host::componentCount(format.components);
   if (components == FloatImage::kChannels) {
     parallelFill(output_.samples(), kUnwritten);
     return lendPixels(output, format, {output_.samples().data(), components},
                       canonicalRegion(format));
   }
-  narrowOutput_.resize(output_.samples().size() / FloatImage::kChannels *
-                       static_cast<std::size_t>(components));
+  withMemoryFor("the frame", size, [&] {
+    narrowOutput_.resize(output_.samples().size() / FloatImage::kChannels *
+                         static_cast<std::size_t>(components));
+  });
   parallelFill(narrowOutput_, kUnwritten);
   lendPixels(output, format, {narrowOutput_.data(), components}, canonicalRegion(format));
 }
@@ -256,7 +275,7 @@ OfxRectI FrameRenderer::outputBounds(int frame) {
   if (!usable(region))
     throw PluginFailure("the plug-in gave an unusable region of definition at frame " +
                         frameText(frame));
-  const OfxRectI bounds = scaledBounds(region, project_.renderScale);
+  const OfxRectI bounds = scaledBounds(region, project_.renderScale, project_.pixelAspect);
   if (!withinImageLimits({bounds.x2 - bounds.x1, bounds.y2 - bounds.y1})) {
     throw PluginFailure("the plug-in gave a region of definition larger than " +
                         std::to_string(kMaxImagePixels) + " pixels at frame " + frameText(frame));
@@ -275,6 +294,7 @@ FloatImage& FrameRenderer::render(int frame, const FrameInputs& inputs) {
   format.components = outputComponents_;
   format.premultiplication = outputPremultiplication_;
   format.renderScale = {project_.renderScale, project_.renderScale};
+  format.pixelAspect = project_.pixelAspect;
   connectOutput(*output, format);
   const OfxStatus status =
       instance_->plugin().plugin().render(instance_->effect(), {.time = static_cast<double>(frame),
@@ -289,6 +309,10 @@ FloatImage& FrameRenderer::render(int frame, const FrameInputs& inputs) {
       components != FloatImage::kChannels) {
     widenOutput(static_cast<std::size_t>(components));
   }
+  if (project_.outputColour != nullptr) {
+    convertColour(*project_.outputColour, output_,
+                  outputPremultiplication_ == kOfxImagePreMultiplied);
+  }
   return output_;
 }
 
@@ -298,12 +322,15 @@ FloatImage& FrameRenderer::render(int frame, const FrameInputs& inputs) {
 // then read frame by frame (a still once), one frame of each held at a time.
 class RunPlates {
  public:
-  explicit RunPlates(const Options& options);
+  // `sourceColour` converts the source plate's colour to linear Rec.709; null for none.
+  RunPlates(const Options& options, const ColourConversion* sourceColour);
 
   // Reads every frame's file headers. Throws UserError for a missing or unreadable file, sizes that
   // differ within a plate, or a holdout whose size is not the frame's. Returns the frame size:
   // the source's, else `withoutSource`.
   ImageSize check(std::span<const int> frames, ImageSize withoutSource) const;
+  // The frame's pixel aspect ratio: the source's, else the holdout's, else 1.
+  double pixelAspect(int frame) const;
 
   // The plates of one frame, valid until the next call.
   FrameInputs at(int frame);
@@ -314,13 +341,16 @@ class RunPlates {
     std::optional<int> frame;  // the frame `image` was read for
     std::optional<PlateFrame> image;
   };
-  static const PlateFrame* read(std::optional<Loaded>& loaded, int frame);
+  static const PlateFrame* read(std::optional<Loaded>& loaded, int frame,
+                                const ColourConversion* colour);
 
   std::optional<Loaded> source_;
   std::optional<Loaded> holdout_;
+  const ColourConversion* sourceColour_;
 };
 
-RunPlates::RunPlates(const Options& options) {
+RunPlates::RunPlates(const Options& options, const ColourConversion* sourceColour)
+    : sourceColour_(sourceColour) {
   if (options.source) source_.emplace(Loaded{Plate(*options.source, "--source"), {}, {}});
   if (options.holdout) holdout_.emplace(Loaded{Plate(*options.holdout, "--holdout"), {}, {}});
 }
@@ -338,18 +368,28 @@ ImageSize RunPlates::check(std::span<const int> frames, ImageSize withoutSource)
   return frame;
 }
 
-const PlateFrame* RunPlates::read(std::optional<Loaded>& loaded, int frame) {
+double RunPlates::pixelAspect(int frame) const {
+  if (source_) return source_->plate.pixelAspect(frame);
+  return holdout_ ? holdout_->plate.pixelAspect(frame) : 1;
+}
+
+const PlateFrame* RunPlates::read(std::optional<Loaded>& loaded, int frame,
+                                  const ColourConversion* colour) {
   if (!loaded) return nullptr;
   const bool still = loaded->image && !loaded->plate.isSequence();
   if (!still && loaded->frame != frame) {
     loaded->image.reset();  // the last frame's pixels go before the next frame's come
     loaded->image = loaded->plate.read(frame);
     loaded->frame = frame;
+    if (colour != nullptr)
+      convertColour(*colour, loaded->image->data, loaded->image->premultiplied);
   }
   return &*loaded->image;
 }
 
-FrameInputs RunPlates::at(int frame) { return {read(source_, frame), read(holdout_, frame)}; }
+FrameInputs RunPlates::at(int frame) {
+  return {read(source_, frame, sourceColour_), read(holdout_, frame, nullptr)};
+}
 
 // --- Sheets ---
 
@@ -420,31 +460,83 @@ FrameFiles outputFiles(const std::optional<std::string>& name, std::span<const i
 }
 
 // EXR keeps the premultiplied colour the plug-in wrote; PNG stores straight colour.
-void writeFrame(const std::filesystem::path& file, FloatImage& image, bool halfFloat) {
+void writeFrame(const std::filesystem::path& file, FloatImage& image, const WriteOptions& options) {
   if (!isExrName(file)) unpremultiply(image);
-  writeImage(file, image, {.halfFloat = halfFloat});
+  writeImage(file, image, options);
 }
 
+// The colour conversions of a run with OpenColorIO, made once: the output's and the plate's.
+struct RunColour {
+  std::unique_ptr<ColourConversion> output;
+  std::unique_ptr<ColourConversion> source;
+};
+
+RunColour runColour(const Options& options) {
+  RunColour colour;
+  if (options.colourSpace) {
+    colour.output =
+        namedConversion(options.ocioConfig, *options.colourSpace, false, "--colorspace");
+  }
+  if (options.sourceColourSpace) {
+    colour.source = namedConversion(options.ocioConfig, *options.sourceColourSpace, true,
+                                    "--source-colorspace");
+  }
+  return colour;
+}
+
+// What the frame's values mean, for the file's headers: the plug-in's timeline encoding at the
+// frame; nothing the tool can tell once OpenColorIO has converted them to a colour space.
+ImageColour frameColour(EffectInstance& instance, const std::vector<ControlInfo>& controls,
+                        const Options& options, int frame) {
+  const ControlInfo* encoding = findControl(controls, "encoding");
+  if (options.colourSpace || encoding == nullptr) return {};
+  const host::ParamValue value = instance.params().at("encoding").valueAt(frame);
+  const int* index = std::get_if<int>(&value);
+  if (index == nullptr || *index < 0 || *index >= static_cast<int>(encoding->options.size()))
+    return {};
+  return encodingColour(encoding->options[static_cast<std::size_t>(*index)]);
+}
+
+WriteOptions writeOptions(EffectInstance& instance, const std::vector<ControlInfo>& controls,
+                          const Options& options, int frame, double pixelAspect) {
+  return {.halfFloat = options.halfFloat,
+          .pixelAspect = pixelAspect,
+          .colour = frameColour(instance, controls, options, frame)};
+}
+
+// With OpenColorIO converting, the plug-in renders linear Rec.709 whatever a look says.
 void setUpControls(EffectInstance& instance, const std::vector<ControlInfo>& controls,
                    const Options& options) {
   if (options.look) applyLook(instance, controls, *options.look);
   applyControls(instance.params(), controls, options);
+  if (colourManaged(options) && findControl(controls, "encoding") != nullptr)
+    instance.params().at("encoding").setValue(0);
 }
 
-Project project(const Options& options, ImageSize size) {
-  return {.size = size,
+// The frames' size and pixel aspect ratio.
+struct FrameShape {
+  ImageSize size;
+  double pixelAspect = 1;
+};
+
+Project project(const Options& options, FrameShape shape, const RunColour& colour) {
+  return {.size = shape.size,
+          .pixelAspect = shape.pixelAspect,
           .frameRate = options.fps,
           .renderScale = options.scale,
-          .frames = options.frames};
+          .frames = options.frames,
+          .outputColour = colour.output.get()};
 }
 
-void renderFrames(EffectInstance& instance, RunPlates& plates, const Options& options,
-                  ImageSize size, const FrameFiles& files) {
-  FrameRenderer renderer(instance, project(options, size));
+void renderFrames(EffectInstance& instance, RunPlates& plates,
+                  const std::vector<ControlInfo>& controls, const Options& options,
+                  const RunColour& colour, FrameShape shape, const FrameFiles& files) {
+  FrameRenderer renderer(instance, project(options, shape, colour));
   ProgressBar progress(static_cast<int>(files.size()), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
     const int frame = files.frame(i);
-    writeFrame(files[i], renderer.render(frame, plates.at(frame)), options.halfFloat);
+    writeFrame(files[i], renderer.render(frame, plates.at(frame)),
+               writeOptions(instance, controls, options, frame, shape.pixelAspect));
     progress.frameDone();
   }
 }
@@ -463,34 +555,37 @@ void requireSheetFits(std::span<const std::string> labels, ImageSize size, doubl
 }
 
 void renderSheets(EffectInstance& instance, RunPlates& plates,
-                  const std::vector<ControlInfo>& controls, const Options& options, ImageSize size,
-                  const FrameFiles& files) {
+                  const std::vector<ControlInfo>& controls, const Options& options,
+                  const RunColour& colour, FrameShape shape, const FrameFiles& files) {
   const std::size_t looks = lookControl(controls).options.size();
-  requireSheetFits(lookControl(controls).options, size, options.scale,
+  requireSheetFits(lookControl(controls).options, shape.size, options.scale,
                    "--contact-sheet: a sheet of " + std::to_string(looks) + " looks",
                    "a smaller --size or --scale");
-  FrameRenderer renderer(instance, project(options, size));
+  FrameRenderer renderer(instance, project(options, shape, colour));
   ProgressBar progress(static_cast<int>(files.size() * looks), options.quiet);
   for (std::size_t i = 0; i < files.size(); ++i) {
     const int frame = files.frame(i);
     const FloatImage sheet =
         renderLookSheet(instance, renderer, controls, options, frame, plates.at(frame), progress);
-    writeImage(files[i], sheet, {.halfFloat = options.halfFloat});
+    writeImage(files[i], sheet,
+               writeOptions(instance, controls, options, frame, shape.pixelAspect));
   }
 }
 
 // Every frame of the run in one grid, each tile labelled with its sky time or its number.
-void renderFrameSheet(EffectInstance& instance, RunPlates& plates, const Options& options,
-                      ImageSize size, const std::filesystem::path& file) {
+void renderFrameSheet(EffectInstance& instance, RunPlates& plates,
+                      const std::vector<ControlInfo>& controls, const Options& options,
+                      const RunColour& colour, FrameShape shape,
+                      const std::filesystem::path& file) {
   std::vector<std::string> labels;
   for (const int frame : options.frames) {
     labels.push_back(
         skyInstant(instance, options, frame).value_or("frame " + std::to_string(frame)));
   }
-  requireSheetFits(labels, size, options.scale,
+  requireSheetFits(labels, shape.size, options.scale,
                    "--frame-sheet: " + std::to_string(labels.size()) + " frames",
                    "fewer frames, a smaller --size or --scale");
-  FrameRenderer renderer(instance, project(options, size));
+  FrameRenderer renderer(instance, project(options, shape, colour));
   ProgressBar progress(static_cast<int>(labels.size()), options.quiet);
   std::vector<LabelledTile> tiles;
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -498,7 +593,8 @@ void renderFrameSheet(EffectInstance& instance, RunPlates& plates, const Options
     tiles.push_back({renderer.render(frame, plates.at(frame)), labels[i]});
     progress.frameDone();
   }
-  writeImage(file, contactSheet(tiles), {.halfFloat = options.halfFloat});
+  writeImage(file, contactSheet(tiles),
+             writeOptions(instance, controls, options, options.frames.front(), shape.pixelAspect));
 }
 
 }  // namespace
@@ -517,16 +613,22 @@ void renderRun(LoadedPlugin& plugin, const std::vector<ControlInfo>& controls,
   checkFrameValues(instance.params(), options,
                    wholeRange ? std::span<const int>(options.frames) : frames);
   if (options.skyReport) return printSkyReports(instance, options, std::cout);
-  RunPlates plates(options);
+  const RunColour colour = runColour(options);
+  RunPlates plates(options, colour.source.get());
   const bool plated = options.source || options.holdout;
   const ImageSize unplated = options.size.value_or(outputs.empty() ? kSheetTileSize : kDefaultSize);
   const ImageSize frameSize = plates.check(frames, unplated);
   const ImageSize tileSize = plated ? frameSize : options.size.value_or(kSheetTileSize);
   if (options.farm.submit) return;  // the farm renders; everything it needs is checked
-  if (!outputs.empty()) renderFrames(instance, plates, options, frameSize, outputs);
-  if (!sheets.empty()) renderSheets(instance, plates, controls, options, tileSize, sheets);
-  if (options.frameSheet)
-    renderFrameSheet(instance, plates, options, tileSize, *options.frameSheet);
+  const double pixelAspect = plates.pixelAspect(frames.front());
+  if (!outputs.empty())
+    renderFrames(instance, plates, controls, options, colour, {frameSize, pixelAspect}, outputs);
+  if (!sheets.empty())
+    renderSheets(instance, plates, controls, options, colour, {tileSize, pixelAspect}, sheets);
+  if (options.frameSheet) {
+    renderFrameSheet(instance, plates, controls, options, colour, {tileSize, pixelAspect},
+                     *options.frameSheet);
+  }
 }
 
 }  // namespace tavrin::cli

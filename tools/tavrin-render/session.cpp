@@ -167,44 +167,48 @@ std::optional<std::string> skyInstant(EffectInstance& instance, const Options& o
   return instant;
 }
 
-// --- The image module ---
+// --- The modules ---
 
-// The program's image codec: tavrin-render-images.so beside the executable, loaded the first
-// time a run reads a plate or writes a PNG, and kept for the life of the process.
+// The program's image codec (tavrin-render-images.so) and colour library
+// (tavrin-render-colour.so), beside the executable: each loaded the first time a run needs it
+// (a plate read or a PNG written; a colour space named), and kept for the life of the process.
 
 namespace {
-
-constexpr const char* kModuleName = "tavrin-render-images.so";
-constexpr const char* kEntry = "tavrinImageCodec";
-
-std::filesystem::path modulePath() {
-  std::error_code error;
-  return toolFile(error).parent_path() / kModuleName;
-}
 
 std::string lastLoadError() {
   const char* reason = ::dlerror();
   return reason != nullptr ? reason : "no reason given";
 }
 
-const ImageCodec& loadedCodec() {
-  const std::filesystem::path file = modulePath();
+// What the module's one entry hands out; `what` names the library in messages.
+template <class Library>
+const Library& loadedLibrary(const char* moduleName, const char* entryName,
+                             const std::string& what) {
+  std::error_code error;
+  const std::filesystem::path file = toolFile(error).parent_path() / moduleName;
   void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr)
-    throw UserError("cannot load the image library " + inQuotes(file) + ": " + lastLoadError());
-  using Entry = decltype(&tavrinImageCodec);
-  const auto entry = reinterpret_cast<Entry>(::dlsym(module, kEntry));
-  const ImageCodec* codec = entry != nullptr ? entry() : nullptr;
-  if (codec == nullptr)
-    throw UserError("cannot load the image library " + inQuotes(file) + ": it has no " + kEntry);
-  return *codec;
+    throw UserError("cannot load the " + what + " " + inQuotes(file) + ": " + lastLoadError());
+  using Entry = const Library* (*)();
+  const auto entry = reinterpret_cast<Entry>(::dlsym(module, entryName));
+  const Library* library = entry != nullptr ? entry() : nullptr;
+  if (library == nullptr)
+    throw UserError("cannot load the " + what + " " + inQuotes(file) + ": it has no " + entryName);
+  return *library;
 }
 
 }  // namespace
 
 const ImageCodec& imageCodec() {
-  static const ImageCodec& codec = loadedCodec();
+  static const ImageCodec& codec =
+      loadedLibrary<ImageCodec>("tavrin-render-images.so", "tavrinImageCodec", "image library");
   return codec;
+}
+
+const ColourLibrary& colourLibrary() {
+  static const ColourLibrary& library = loadedLibrary<ColourLibrary>(
+      "tavrin-render-colour.so", "tavrinColourLibrary", "colour library");
+  return library;
 }
 
 }  // namespace tavrin::cli

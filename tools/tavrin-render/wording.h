@@ -4,6 +4,7 @@
 // a user's words, and the dashes labels are written with.
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -34,8 +35,10 @@ class FailureWithStatus : public RunFailure {
 // the tool exits with the usage status, 2.
 using UserError = FailureWithStatus<2>;
 
-// A file could not be written: a full disk, a read-only or unwritable folder, a failed rename.
-// The message names the file and the system's reason; the tool exits with status 3.
+// A file could not be written: a full disk, a read-only or unwritable folder, a failed rename;
+// or an image (a frame, a plate, a sheet) needed more memory than is available. The message
+// names the file and the system's reason, or the image and its size; the tool exits with
+// status 3.
 using IoFailure = FailureWithStatus<3>;
 
 // A submitted job ended, or the wait for it did, without every frame of the range written. The
@@ -51,6 +54,13 @@ inline std::string inQuotes(std::string_view text) { return "'" + std::string(te
 inline std::string inQuotes(const std::string& text) { return inQuotes(std::string_view(text)); }
 inline std::string inQuotes(const std::filesystem::path& file) {
   return inQuotes(std::string_view(file.native()));
+}
+
+// A number as messages write it: six significant digits, as printf's %g.
+inline std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 // The bytes of the UTF-8 en or em dash `text` starts with, or 0: the look names use them, and the

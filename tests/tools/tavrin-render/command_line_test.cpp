@@ -112,8 +112,12 @@ TEST(ClosestNames, DidYouMeanListsTheSuggestions) {
 
 TEST(PluginLocation, LooksBesideTheBuildThenInstalledThenAlongThePluginPath) {
   EXPECT_EQ(pluginCandidates("/b/tools/tavrin-render/tavrin-render", "/opt/ofx::/home/me/ofx/"),
-            (Paths{"/b/Tavrin.ofx.bundle", "/usr/OFX/Plugins/Tavrin.ofx.bundle",
-                   "/opt/ofx/Tavrin.ofx.bundle", "/home/me/ofx/Tavrin.ofx.bundle"}));
+            (Paths{"/b/Tavrin.ofx.bundle", "/b/OFX/Plugins/Tavrin.ofx.bundle",
+                   "/usr/OFX/Plugins/Tavrin.ofx.bundle", "/opt/ofx/Tavrin.ofx.bundle",
+                   "/home/me/ofx/Tavrin.ofx.bundle"}));
+  // Installed from the Debian package: the release's bundle is the installed one, looked at once.
+  EXPECT_EQ(pluginCandidates("/usr/libexec/tavrin/tavrin-render", std::nullopt),
+            (Paths{"/usr/Tavrin.ofx.bundle", "/usr/OFX/Plugins/Tavrin.ofx.bundle"}));
   EXPECT_EQ(pluginCandidates("", std::nullopt), (Paths{"/usr/OFX/Plugins/Tavrin.ofx.bundle"}));
 }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -174,6 +175,59 @@ TEST(ImageFiles, ExrHoldsOnlyItsDataWindowAndFillsFromLuminance) {
   EXPECT_EQ(image.at(3, 2), (Rgba{0, 0, 0, 0}));
 }
 
+// Pixel samples 1, 2, 3, … in channel order; a one-pixel EXR of `names`.
+void writeChannels(const std::filesystem::path& file, const std::vector<std::string>& names) {
+  std::vector<float> samples(names.size());
+  std::iota(samples.begin(), samples.end(), 1.0f);
+  writeExr(file, Imath::Box2i({0, 0}, {0, 0}), Imath::Box2i({0, 0}, {0, 0}), names, samples);
+}
+
+TEST(ImageFiles, ChannelsAreTakenByNameAndAFileWithoutColourOrAlphaIsRefused) {
+  TempFolder folder;
+  // Samples follow the names as given; the file stores them sorted by name.
+  const struct {
+    std::vector<std::string> names;
+    Rgba pixel;
+  } taken[] = {
+      {{"R", "G", "B", "A"}, {1, 2, 3, 4}},
+      {{"Y"}, {1, 1, 1, 1}},
+      {{"Y", "A"}, {1, 1, 1, 2}},
+      {{"A"}, {0, 0, 0, 1}},
+      {{"G"}, {0, 1, 0, 1}},
+      {{"R", "G", "B", "Y", "A"}, {1, 2, 3, 5}},         // alpha beyond the first four channels
+      {{"A", "B", "G", "R", "Z", "N.x"}, {4, 3, 2, 1}},  // and other channels after them
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(testing::PrintToString(c.names));
+    writeChannels(folder / "taken.exr", c.names);
+    EXPECT_EQ(readImage(folder / "taken.exr").at(0, 0), c.pixel);
+  }
+  std::vector<std::string> many;
+  for (int c = 0; c < 200; ++c) many.push_back("c" + std::to_string(1000 + c).substr(1));
+  const struct {
+    std::vector<std::string> names;
+    std::string listed;
+  } refused[] = {
+      {{"Z"}, "Z"},
+      {{"diffuse.G", "diffuse.R"}, "diffuse.R, diffuse.G"},  // layers are not read
+      {many, "c000, c001, c002, c003, c004, c005, c006, c007, \u2026 (200 in all)"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.listed);
+    const std::filesystem::path file = folder / "refused.exr";
+    writeChannels(file, c.names);
+    const std::string expected =
+        "cannot read '" + file.string() + "': no R, G, B, A or Y channel (it has " + c.listed + ")";
+    EXPECT_EQ(readError(file), expected);
+    try {  // refused from the header, as every plate of a run is checked before the first frame
+      readImageSize(file);
+      ADD_FAILURE() << "readImageSize took it";
+    } catch (const UserError& error) {
+      EXPECT_EQ(error.what(), expected);
+    }
+  }
+}
+
 TEST(ImageFiles, PngIsWrittenClampedAndRounded) {
   TempFolder folder;
   const std::vector<std::pair<float, int>> cases = {{-0.5f, 0},
@@ -269,6 +323,33 @@ TEST(ImageFiles, FailedWritesLeaveNothingBehind) {
             "cannot write '" + (folder / "out.jpg").string() +
                 "': unsupported image format (use .exr or .png)");
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"taken.exr"});
+}
+
+TEST(ImageFiles, NamesTooLongForTheSystemAreSaidToBeSoThoughTheFolderExists) {
+  TempFolder folder;
+  const FloatImage image = gradient({2, 2}, 0.1f);
+  std::string deep = folder.path().string();
+  while (deep.size() < PATH_MAX) deep += "/.";
+  const struct {
+    std::filesystem::path file;
+    std::string reason;
+  } cases[] = {
+      {deep + "/out.png", "the name is too long (" + std::to_string(deep.size() + 8) +
+                              " bytes; the system takes at most 4095)"},
+      {folder / (std::string(NAME_MAX - 4, 'x') + ".png"),
+       "the file name is too long (255 bytes; at most 235, so that the temporary file it is "
+       "written to first fits)"},
+      {folder / std::string(300, 'd') / "out.png",
+       "the name is too long (a part of it is 300 bytes; the system takes at most 255 a part)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(writeError(c.file, image), "cannot write '" + c.file.string() + "': " + c.reason);
+  }
+  // The longest name that leaves room for the temporary file is written.
+  const std::filesystem::path longest = folder / (std::string(NAME_MAX - 20 - 4, 'x') + ".png");
+  EXPECT_EQ(writeError(longest, image), "no error");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{longest.filename().string()});
 }
 
 TEST(ImageFiles, ReadFailuresNameTheFileAndTheReasonBeforeSpendingMemory) {

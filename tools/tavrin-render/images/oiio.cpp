@@ -51,6 +51,55 @@ bool hasSignature(std::FILE* stream, const FileFormat& format) {
   return format.signature(std::span(head).first(got));
 }
 
+// The channels read into each pixel's slots (at most four, in file order) and the slot each of
+// R, G, B and A comes from; -1: none (colour 0, alpha 1).
+struct ChannelSources {
+  std::vector<int> slots;
+  std::array<int, 4> from{-1, -1, -1, -1};
+};
+
+// "R, G, B" for a few channels, the first few and "…" for many.
+std::string channelList(const OIIO::ImageSpec& layout) {
+  constexpr int kShown = 8;
+  std::string list;
+  for (int c = 0; c < std::min(layout.nchannels, kShown); ++c)
+    list += (c > 0 ? ", " : "") + std::string(layout.channel_name(c));
+  if (layout.nchannels > kShown)
+    list += ", \u2026 (" + std::to_string(layout.nchannels) + " in all)";
+  return list;
+}
+
+// R, G, B and A by name, or Y for grey with A; a file with none of them is refused. The slots
+// are the span of file channels from the first to the last used when it is at most four wide
+// (one read of a range), else just the used channels, each read on its own.
+ChannelSources channelSources(const std::filesystem::path& file, const OIIO::ImageSpec& layout) {
+  const auto index = [&](const char* name) { return layout.channelindex(name); };
+  std::array<int, 4> channels{index("R"), index("G"), index("B"), index("A")};
+  if (channels[0] < 0 && channels[1] < 0 && channels[2] < 0) {
+    const int grey = index("Y");
+    channels = {grey, grey, grey, channels[3]};
+  }
+  std::vector<int> used;
+  for (const int channel : channels) {
+    if (channel >= 0 && std::ranges::find(used, channel) == used.end()) used.push_back(channel);
+  }
+  if (used.empty()) {
+    cannotRead(file, "no R, G, B, A or Y channel (it has " + channelList(layout) + ")");
+  }
+  std::ranges::sort(used);
+  ChannelSources map;
+  if (used.back() - used.front() < FloatImage::kChannels) {
+    for (int c = used.front(); c <= used.back(); ++c) map.slots.push_back(c);
+  } else {
+    map.slots = used;
+  }
+  for (std::size_t c = 0; c < channels.size(); ++c) {
+    const auto slot = std::ranges::find(map.slots, channels[c]);
+    if (channels[c] >= 0) map.from[c] = static_cast<int>(slot - map.slots.begin());
+  }
+  return map;
+}
+
 // A file open in its format's reader, its header read.
 struct OpenImage {
   OpenFile stream;
@@ -58,6 +107,7 @@ struct OpenImage {
   std::unique_ptr<OIIO::ImageInput> input;
   FileFormat format;
   OIIO::ImageSpec layout;  // the header as the reader opened it
+  ChannelSources channels;
 };
 
 void checkWindow(const std::filesystem::path& file, std::string_view which, int width, int height) {
@@ -81,7 +131,7 @@ void checkHeader(const std::filesystem::path& file, const OIIO::ImageSpec& layou
 
 OpenImage openImage(const std::filesystem::path& file) {
   const FileFormat format = readableFormat(file);
-  OpenImage image{openRegularFile(file), nullptr, nullptr, format, {}};
+  OpenImage image{openRegularFile(file), nullptr, nullptr, format, {}, {}};
   if (!hasSignature(image.stream.get(), format))
     cannotRead(file,
                "not " + std::string(format.article) + " " + std::string(format.label) + " image");
@@ -104,35 +154,8 @@ OpenImage openImage(const std::filesystem::path& file) {
                          oneLine(image.input->geterror()) + ")");
   }
   checkHeader(file, image.layout);
+  image.channels = channelSources(file, image.layout);
   return image;
-}
-
-// Where each of R, G, B and A comes from among the channels read; -1: none (colour 0, alpha 1).
-struct ChannelSources {
-  int count = 0;
-  std::array<int, 4> from{-1, -1, -1, -1};
-};
-
-ChannelSources channelSources(const OIIO::ImageSpec& layout) {
-  ChannelSources map;
-  map.count = std::min(layout.nchannels, 4);
-  const auto index = [&](const char* name) {
-    const int i = layout.channelindex(name);
-    return i < map.count ? i : -1;
-  };
-  const int alpha = layout.alpha_channel >= 0 && layout.alpha_channel < map.count
-                        ? layout.alpha_channel
-                        : index("A");
-  map.from = {index("R"), index("G"), index("B"), alpha};
-  if (map.from[0] >= 0 || map.from[1] >= 0 || map.from[2] >= 0) return map;
-  if (const int grey = index("Y"); grey >= 0) {
-    map.from = {grey, grey, grey, alpha};
-  } else if (alpha != 0) {  // unnamed channels: grey, grey and alpha, RGB or RGBA by count
-    const int colours = map.count >= 3 ? 3 : 1;
-    map.from = {0, colours == 3 ? 1 : 0, colours == 3 ? 2 : 0,
-                alpha >= 0 ? alpha : (map.count == 2 || map.count == 4 ? map.count - 1 : -1)};
-  }
-  return map;
 }
 
 // Integer samples are read as stored and scaled here, so that 8 bits are exactly value/255.
@@ -143,27 +166,27 @@ OIIO::TypeDesc readType(const OIIO::ImageSpec& layout) {
 }
 
 template <typename Sample>
-void widen(std::byte* pixel, int count, float* out, float fullScale) {
+void widen(std::byte* pixel, std::size_t count, float* out, float fullScale) {
   std::array<Sample, 4> stored{};
-  std::memcpy(stored.data(), pixel, sizeof(Sample) * static_cast<std::size_t>(count));
-  for (int c = 0; c < count; ++c)
-    out[c] = static_cast<float>(stored[static_cast<std::size_t>(c)]) / fullScale;
+  std::memcpy(stored.data(), pixel, sizeof(Sample) * count);
+  for (std::size_t c = 0; c < count; ++c) out[c] = static_cast<float>(stored[c]) / fullScale;
 }
 
-// Each pixel's samples were read into the front of its own four floats; turns them into RGBA
-// in place.
+// Each pixel's samples were read into the front of its own four floats, one to a slot; turns
+// them into RGBA in place.
 void toRgba(FloatImage& image, const ChannelSources& map, OIIO::TypeDesc type) {
   auto* bytes = reinterpret_cast<std::byte*>(image.samples().data());
   const std::size_t pixels = image.samples().size() / FloatImage::kChannels;
+  const std::size_t count = map.slots.size();
   for (std::size_t i = 0; i < pixels; ++i) {
     std::byte* pixel = bytes + i * sizeof(float) * FloatImage::kChannels;
     std::array<float, 4> read{};
     if (type == OIIO::TypeDesc::UINT8) {
-      widen<std::uint8_t>(pixel, map.count, read.data(), 255.0f);
+      widen<std::uint8_t>(pixel, count, read.data(), 255.0f);
     } else if (type == OIIO::TypeDesc::UINT16) {
-      widen<std::uint16_t>(pixel, map.count, read.data(), 65535.0f);
+      widen<std::uint16_t>(pixel, count, read.data(), 65535.0f);
     } else {
-      std::memcpy(read.data(), pixel, sizeof(float) * static_cast<std::size_t>(map.count));
+      std::memcpy(read.data(), pixel, sizeof(float) * count);
     }
     std::array<float, 4> rgba{0, 0, 0, 1};
     for (std::size_t c = 0; c < 4; ++c) {
@@ -173,17 +196,28 @@ void toRgba(FloatImage& image, const ChannelSources& map, OIIO::TypeDesc type) {
   }
 }
 
-void readPixels(const std::filesystem::path& file, OpenImage& image, const ChannelSources& map,
-                FloatImage& pixels) {
-  const OIIO::TypeDesc type = readType(image.layout);
+// Channels `first` … `end`−1 of the file into consecutive slots of each pixel from `slot`.
+void readChannels(const std::filesystem::path& file, OpenImage& image, int first, int end,
+                  OIIO::TypeDesc type, std::size_t slot, FloatImage& pixels) {
   const OIIO::stride_t xStride = sizeof(float) * FloatImage::kChannels;
   const OIIO::stride_t yStride = xStride * pixels.width();
-  if (!image.input->read_image(0, 0, 0, map.count, type, pixels.samples().data(), xStride,
-                               yStride)) {
+  auto* start = reinterpret_cast<std::byte*>(pixels.samples().data()) + slot * type.size();
+  if (!image.input->read_image(0, 0, first, end, type, start, xStride, yStride)) {
     cannotRead(file, "damaged " + std::string(image.format.label) + " image (" +
                          oneLine(image.input->geterror()) + ")");
   }
-  toRgba(pixels, map, type);
+}
+
+void readPixels(const std::filesystem::path& file, OpenImage& image, FloatImage& pixels) {
+  const OIIO::TypeDesc type = readType(image.layout);
+  const std::vector<int>& slots = image.channels.slots;
+  if (slots.back() - slots.front() + 1 == static_cast<int>(slots.size())) {
+    readChannels(file, image, slots.front(), slots.back() + 1, type, 0, pixels);
+  } else {
+    for (std::size_t slot = 0; slot < slots.size(); ++slot)
+      readChannels(file, image, slots[slot], slots[slot] + 1, type, slot, pixels);
+  }
+  toRgba(pixels, image.channels, type);
 }
 
 // Runs `read`, turning whatever else a decoder throws into the file's UserError.
@@ -191,25 +225,43 @@ template <typename Read>
 auto guarded(const std::filesystem::path& file, Read read) {
   try {
     return read();
-  } catch (const UserError&) {
+  } catch (const RunFailure&) {
     throw;
+  } catch (const std::bad_alloc&) {
+    throw IoFailure("cannot read " + inQuotes(file) + ": more memory than is available");
   } catch (const std::exception& error) {
     cannotRead(file, oneLine(error.what()));
   }
 }
 
+// A pixel aspect ratio a file does not give, or gives as 0, is 1.
+double pixelAspectOf(const std::filesystem::path& file, const OIIO::ImageSpec& layout) {
+  const double aspect = layout.get_float_attribute("PixelAspectRatio", 1.0f);
+  if (aspect == 0) return 1;
+  if (!(aspect >= kMinPixelAspect && aspect <= kMaxPixelAspect)) {
+    cannotRead(file, "pixel aspect ratio " + numberText(aspect) + " is outside " +
+                         numberText(kMinPixelAspect) + " \u2026 " + numberText(kMaxPixelAspect));
+  }
+  return aspect;
+}
+
 FileImage decodedImage(const std::filesystem::path& file) {
   OpenImage image = openImage(file);
   const OIIO::ImageSpec& layout = image.layout;
-  const ChannelSources map = channelSources(layout);
+  const double pixelAspect = pixelAspectOf(file, layout);
   const bool straight =
-      map.from[3] >= 0 && layout.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
+      image.channels.from[3] >= 0 && layout.get_int_attribute("oiio:UnassociatedAlpha", 0) != 0;
   FileImage result{.display = {layout.full_width, layout.full_height},
                    .left = layout.x - layout.full_x,
                    .top = layout.y - layout.full_y,
-                   .data = FloatImage({layout.width, layout.height}),
-                   .premultiplied = image.format.premultiplied || !straight};
-  readPixels(file, image, map, result.data);
+                   .data = withMemoryFor("cannot read " + inQuotes(file) + ": its data window",
+                                         {layout.width, layout.height},
+                                         [&] {
+                                           return FloatImage({layout.width, layout.height});
+                                         }),
+                   .premultiplied = image.format.premultiplied || !straight,
+                   .pixelAspect = pixelAspect};
+  readPixels(file, image, result.data);
   image.input->close();
   return result;
 }
@@ -218,10 +270,11 @@ FileImage readFile(const std::filesystem::path& file) {
   return guarded(file, [&] { return decodedImage(file); });
 }
 
-ImageSize readFileSize(const std::filesystem::path& file) {
+ImageHeader readFileHeader(const std::filesystem::path& file) {
   return guarded(file, [&] {
     const OpenImage image = openImage(file);
-    return ImageSize{image.layout.full_width, image.layout.full_height};
+    return ImageHeader{{image.layout.full_width, image.layout.full_height},
+                       pixelAspectOf(file, image.layout)};
   });
 }
 
@@ -232,7 +285,8 @@ unsigned char toByte(float value) {
   return static_cast<unsigned char>(std::lround(std::min(value, 1.0f) * 255.0f));
 }
 
-void writePng(const std::filesystem::path& file, const FloatImage& image, std::FILE* stream) {
+void writePng(const std::filesystem::path& file, const FloatImage& image, double pixelAspect,
+              std::FILE* stream) {
   const std::optional<FileFormat> format = formatOf(file);
   if (!format) throw std::runtime_error("not a PNG file name");
   OIIO::Filesystem::IOFile proxy(stream, OIIO::Filesystem::IOProxy::Write);
@@ -244,12 +298,14 @@ void writePng(const std::filesystem::path& file, const FloatImage& image, std::F
   layout.channelnames = {"R", "G", "B", "A"};
   layout.alpha_channel = 3;
   layout.attribute("oiio:UnassociatedAlpha", 1);  // the samples are straight colour already
+  if (pixelAspect != 1) layout.attribute("PixelAspectRatio", static_cast<float>(pixelAspect));
   output->set_ioproxy(&proxy);
+  // A row at a time: the frame's floats are all the memory a PNG file needs.
+  std::vector<unsigned char> bytes(image.row(0).size());
   bool written = output->open(file.string(), layout);
-  if (written) {
-    std::vector<unsigned char> bytes(image.samples().size());
-    std::ranges::transform(image.samples(), bytes.begin(), toByte);
-    written = output->write_image(OIIO::TypeDesc::UINT8, bytes.data());
+  for (int y = 0; written && y < image.height(); ++y) {
+    std::ranges::transform(image.row(y), bytes.begin(), toByte);
+    written = output->write_scanline(y, 0, OIIO::TypeDesc::UINT8, bytes.data());
   }
   written = output->close() && written;
   if (!written) {
@@ -279,7 +335,7 @@ void resample(const FileImage& image, FloatImage& into) {
   }
 }
 
-constexpr ImageCodec kCodec{&readFile, &readFileSize, &writePng, &resample};
+constexpr ImageCodec kCodec{&readFile, &readFileHeader, &writePng, &resample};
 
 }  // namespace
 

@@ -22,6 +22,10 @@ void makeInputs(const TempFolder& folder) {
   cli::writeImage(folder / "plate.1.png", cli::FloatImage({64, 36}, {0.2f, 0.2f, 0.3f, 1}));
   cli::writeImage(folder / "plate.2.png", cli::FloatImage({48, 36}, {0.2f, 0.2f, 0.3f, 1}));
   cli::writeImage(folder / "plate.3.png", cli::FloatImage({64, 36}, {0.2f, 0.2f, 0.3f, 1}));
+  const cli::FloatImage flat({64, 36}, {0.2f, 0.2f, 0.3f, 1});
+  cli::writeImage(folder / "squeezed.1.exr", flat);
+  cli::writeImage(folder / "squeezed.2.exr", flat, {.pixelAspect = 2});
+  cli::writeImage(folder / "stretched.exr", flat, {.pixelAspect = 40});
   std::ofstream(folder / "damaged.png") << "not an image";
   mkfifo((folder / "fifo.png").c_str(), 0644);
   std::filesystem::create_symlink("/dev/null", folder / "device.png");
@@ -49,6 +53,12 @@ TEST(BadInput, IsOneMessageWithItsStatusAndNoFile) {
       {{"--source", "@damaged.png", "-o", "@out.png"}, "damaged.png': not a PNG image", 2},
       {{"--source", "@plate.#.png", "--frames", "1-3", "-o", "@out.#.png"},
        "plate.2.png' is 48x36 but '",
+       2},
+      {{"--source", "@squeezed.#.exr", "--frames", "1-2", "-o", "@out.#.png"},
+       "squeezed.2.exr' has pixel aspect ratio 2 but '",
+       2},
+      {{"--source", "@stretched.exr", "-o", "@out.png"},
+       "stretched.exr': pixel aspect ratio 40 is outside 0.1 \u2026 10",
        2},
       {{"--frames", "9-2", "-o", "@out.#.png"}, "frame range '9-2': empty", 2},
       {{"--frames", "1-2", "-o", "@out.png"}, "names one file for 2 frames", 2},

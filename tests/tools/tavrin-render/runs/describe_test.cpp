@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tavrin_version.h"
 #include "tools/tavrin-render/runs/run_tool.h"
 
 namespace tavrin::test {
@@ -18,8 +19,14 @@ TEST(Describe, PrintsTheEffectItsClipsAndEveryParameterByGroup) {
   const ToolRun run = runTool({"--describe"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(run.out.starts_with("Tavrin ")) << run.out;
+  // The version properties as the host received them, and the plug-in record's.
+  const std::string version =
+      "Version: " + std::string(kVersion) + " (kOfxPropVersion " + std::to_string(kVersionMajor) +
+      ' ' + std::to_string(kVersionMinor) + ' ' + std::to_string(kVersionPatch) + ", record " +
+      std::to_string(kVersionMajor) + '.' + std::to_string(kVersionMinor) + ')';
   const char* const lines[] = {
       "Contexts: filter, general, generator",
+      version.c_str(),
       "Clips (general): Source (optional) Output Holdout (optional mask)",
       "Moon and phase",
       "  Disc rotation [rotation] number: default 0, range -3600 to 3600 (slider -180 to 180)",

@@ -161,5 +161,65 @@ TEST(Plates, WhiteHoldoutHidesTheMoonAndProxyRendersScaleThePlate) {
   EXPECT_TRUE(near(proxy.pixel(1, 1)[2], 0.3, 1.0 / 255));
 }
 
+// A flat EXR plate whose pixels are `pixelAspect` times as wide as they are high.
+void writeAnamorphicPlate(const std::filesystem::path& file, cli::ImageSize size,
+                          float pixelAspect) {
+  const cli::FloatImage plate(size, {0.05f, 0.05f, 0.1f, 1.0f});
+  OIIO::ImageSpec layout(size.width, size.height, 4, OIIO::TypeDesc::FLOAT);
+  layout.attribute("PixelAspectRatio", pixelAspect);
+  auto output = OIIO::ImageOutput::create(file.string());
+  ASSERT_TRUE(output);
+  ASSERT_TRUE(output->open(file.string(), layout));
+  ASSERT_TRUE(output->write_image(OIIO::TypeDesc::FLOAT, plate.samples().data()));
+  ASSERT_TRUE(output->close());
+}
+
+// The pixels of the centre row and of the centre column that the Moon covers.
+cli::ImageSize moonExtent(const cli::FloatImage& comp) {
+  const auto lit = [&](int x, int y) { return luminance(comp, x, y) > 0.2; };
+  cli::ImageSize extent;
+  for (int x = 0; x < comp.width(); ++x) extent.width += lit(x, comp.height() / 2);
+  for (int y = 0; y < comp.height(); ++y) extent.height += lit(comp.width() / 2, y);
+  return extent;
+}
+
+float writtenPixelAspect(const std::filesystem::path& file) {
+  const auto input = OIIO::ImageInput::open(file.string());
+  return input ? input->spec().get_float_attribute("PixelAspectRatio", 1.0f) : 0.0f;
+}
+
+// A host hands the plug-in the plate's pixel aspect ratio (of the project and every clip), so
+// the Moon is round on screen: on pixels twice as wide as high it is half as many pixels wide.
+// The frames carry the plate's pixel aspect ratio, at every render scale.
+TEST(Plates, ThePlatesPixelAspectRatioKeepsTheMoonRoundOnScreen) {
+  const struct {
+    float pixelAspect;
+    const char* scale;
+    const char* output;
+    cli::ImageSize plate;
+  } cases[] = {
+      {1, "1", "comp.exr", {160, 120}},        {2, "1", "comp.exr", {160, 120}},
+      {2, "0.5", "comp.png", {160, 120}},      {0.5f, "1", "comp.png", {160, 120}},
+      {4.0f / 3, "1", "comp.exr", {150, 120}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixelAspect << " at scale " << c.scale << " " << c.output);
+    TempFolder folder;
+    writeAnamorphicPlate(folder / "plate.exr", c.plate, c.pixelAspect);
+    const ToolRun run = runTool({"--source", (folder / "plate.exr").string(), "--set", "encoding=0",
+                                 "--set", "diameter=0.5", "--set", "centerY=0.5", "--set", "halo=0",
+                                 "--scale", c.scale, "-o", (folder / c.output).string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const cli::FloatImage comp = frame(folder / c.output);
+    const double scale = std::stod(c.scale);
+    ASSERT_EQ(comp.size(), (cli::ImageSize{static_cast<int>(c.plate.width * scale),
+                                           static_cast<int>(c.plate.height * scale)}));
+    const cli::ImageSize moon = moonExtent(comp);
+    EXPECT_TRUE(near(moon.height, 0.5 * comp.height(), 2.0)) << moon.height;
+    EXPECT_TRUE(near(moon.width, moon.height / double{c.pixelAspect}, 1.5)) << moon.width;
+    EXPECT_FLOAT_EQ(writtenPixelAspect(folder / c.output), c.pixelAspect);
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::test

@@ -17,14 +17,15 @@ using ToolRun = ChildRun;
 
 // Limits the run starts under.
 struct ToolLimits {
-  std::optional<std::uint64_t>
-      fileSize;  // bytes a file may grow to; beyond, writes fail with EFBIG
+  std::optional<std::uint64_t> fileSize{};      // bytes a file may grow to; beyond, writes: EFBIG
+  std::optional<std::uint64_t> addressSpace{};  // bytes of memory it may map; beyond, no memory
 };
 
 inline ChildSetup toolSetup(ToolLimits limits, const EnvironmentChanges& environment) {
   ChildSetup setup;
   setup.environment = environment;
   setup.fileSize = limits.fileSize;
+  setup.addressSpace = limits.addressSpace;
   return setup;
 }
 

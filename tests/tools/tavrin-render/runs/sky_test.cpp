@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +91,65 @@ TEST(Sky, TotalityRendersAsASolarEclipse) {
   const cli::FloatImage image = frame(file);
   EXPECT_LT(luminance(image, 48, 27), 0.01);
   EXPECT_GT(luminance(image, 48 + 24, 27), luminance(image, 48, 27));
+}
+
+// The separate runs of photosphere along the limb: pixels far brighter than any corona,
+// grouped by their position angle around the frame's centre (the Moon's), apart from one
+// another by at least `gap` degrees.
+int beadsIn(const cli::FloatImage& image, double gap) {
+  std::vector<double> angles;
+  const double cx = image.size().width / 2.0;
+  const double cy = image.size().height / 2.0;
+  for (int y = 0; y < image.size().height; ++y) {
+    for (int x = 0; x < image.size().width; ++x) {
+      if (luminance(image, x, y) > 1000) {
+        angles.push_back(std::atan2(cy - y - 0.5, x + 0.5 - cx) * 180 / std::numbers::pi);
+      }
+    }
+  }
+  if (angles.empty()) return 0;
+  std::ranges::sort(angles);
+  int runs = 1;
+  for (std::size_t i = 1; i < angles.size(); ++i) runs += angles[i] - angles[i - 1] > gap;
+  // The last run may continue through ±180° into the first.
+  if (runs > 1 && angles.front() + 360 - angles.back() <= gap) --runs;
+  return runs;
+}
+
+TEST(Sky, BailysBeadsShineThroughTheLimbsValleysInThePhysicalModel) {
+  // 2024-04-08 from the demo's site in the path of totality, a degree across, at true relief:
+  // seconds before second contact (about 18:15:21 with the limb's profile) the photosphere
+  // shows in several valleys of the limb at once, each bead a thousand times brighter than
+  // the corona; none once totality has begun; none ever on the standard model's smooth disc.
+  struct Case {
+    const char* time;
+    int fewest;  // beads in the physical model
+    int most;
+  };
+  const Case cases[] = {{"2024-04-08T18:15:16Z", 3, 100},
+                        {"2024-04-08T18:15:18Z", 3, 100},
+                        {"2024-04-08T18:15:24Z", 0, 0}};
+  TempFolder folder;
+  for (const Case& c : cases) {
+    for (const int model : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.time << ", model " << model);
+      const auto file = folder / "beads.exr";
+      const ToolRun run = runTool({"--at",     c.time,
+                                   "--site",   "25.29,-104.12,1000",
+                                   "--frames", "0",
+                                   "--size",   "480x480",
+                                   "--set",    "verticalFov=1",
+                                   "--set",    "centerY=0.5",
+                                   "--set",    "relief=1",
+                                   "--set",    "renderModel=" + std::to_string(model),
+                                   "--set",    "encoding=0",
+                                   "-o",       file.string()});
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      const int beads = beadsIn(frame(file), 1.0);
+      EXPECT_GE(beads, model == 1 ? c.fewest : 0);
+      EXPECT_LE(beads, model == 1 ? c.most : 0);
+    }
+  }
 }
 
 TEST(Sky, AFrameSheetHoldsEveryFrameLabelledWithItsTime) {
