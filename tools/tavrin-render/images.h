@@ -188,7 +188,7 @@ struct ExrCodec {
 };
 
 // Zip and zips are written at zlib's level 1 (OpenEXR's default is 4): every reader opens them
-// alike, and a UHD frame of sky takes about a quarter less time for a sixth more bytes.
+// alike, and a UHD frame of sky takes about a fifth less time for a sixth more bytes.
 inline constexpr std::array<ExrCodec, 10> kExrCodecs{{
     {ExrCompression::None, "none", ""},
     {ExrCompression::Rle, "rle", ""},
