@@ -65,6 +65,36 @@ ControlKey parseKey(std::string_view text, std::string_view option) {
           std::string(text)};
 }
 
+ExrCompression parseCompression(std::string_view text, std::string_view option) {
+  std::vector<std::string> names;
+  for (const ExrCodec& codec : kExrCodecs) {
+    if (text == codec.name) return codec.compression;
+    names.emplace_back(codec.name);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  throw UserError(std::string(option) + " " + inQuotes(text) + ": expected " + list +
+                  didYouMean(text, names));
+}
+
+// --compression's help: the methods, and what the lossy ones lose.
+std::string_view compressionHelp() {
+  static const std::string text = [] {
+    std::string help = "How EXR files are compressed: ";
+    std::string losses;
+    for (const ExrCodec& codec : kExrCodecs) {
+      help += std::string(codec.name) + (&codec == &kExrCodecs.back() ? "" : ", ");
+      if (*codec.loss != '\0') losses += std::string(" ") + codec.name + ": " + codec.loss + ".";
+    }
+    return help +
+           " (default zip, at zlib's fastest level). None, rle, zips, zip and piz keep every "
+           "value." +
+           losses;
+  }();
+  return text;
+}
+
 // --at TIME: sky mode from that UTC date and time, read here as the plug-in reads it.
 void addSkyTime(Options& o, std::string_view text, std::string_view option) {
   if (!sky::parseUtc(text)) refuse(option, text, sky::utcForms);
@@ -240,6 +270,10 @@ const std::vector<OptionSpec>& optionTable() {
        [](Options& o, std::string_view v, std::string_view n) { o.output = nonEmpty(v, n); }},
       {"", "--half", "", "", "Writes EXR as 16-bit half floats.",
        [](Options& o, std::string_view, std::string_view) { o.halfFloat = true; }},
+      {"", "--compression", "", "METHOD", compressionHelp(),
+       [](Options& o, std::string_view v, std::string_view n) {
+         o.compression = parseCompression(v, n);
+       }},
       {"", "--contact-sheet", "", "FILE",
        "Renders every look, each with the other controls as given, into one labelled grid (PNG or "
        "EXR).",
@@ -422,7 +456,7 @@ void checkPlates(const Options& options) {
   }
 }
 
-void checkHalf(const Options& options) {
+void checkExrOptions(const Options& options) {
   bool exrWritten = false;
   for (const auto* name :
        {&options.output, &options.contactSheet, &options.frameSheet, &options.testPlate}) {
@@ -430,6 +464,8 @@ void checkHalf(const Options& options) {
   }
   if (options.halfFloat && !exrWritten)
     throw UserError("--half applies to EXR files: give -o FILE.exr");
+  if (options.compression && !exrWritten)
+    throw UserError("--compression applies to EXR files: give -o FILE.exr");
 }
 
 // Refuses bad '%' sequences in every name, and gives every frame of a run a file of its own.
@@ -506,7 +542,7 @@ void checkOptions(const Options& options) {
   checkSomethingToDo(options);
   checkColour(options);
   checkPlates(options);
-  checkHalf(options);
+  checkExrOptions(options);
   checkFileNames(options);
   checkTimes(options);
   checkFarmOptions(options);

@@ -58,6 +58,7 @@ struct Options {
   bool listControls = false;
   bool quiet = false;
   bool halfFloat = false;
+  std::optional<ExrCompression> compression;  // --compression; else WriteOptions' default
   bool skyReport = false;
   std::optional<std::filesystem::path> plugin;
   std::optional<Context> context;
@@ -95,10 +96,10 @@ inline constexpr ImageSize kDefaultSize{1920, 1080};
 // Parses the arguments after the program name. Throws UserError for an unknown option (with the
 // closest options suggested), a missing or malformed value, an option given twice or a
 // combination that cannot work: nothing to do, plates in a context without their clips, --size
-// beside a plate, --half without an EXR output, --test-plate beside a render, a file name
-// without a frame number for several frames, file names with '%' sequences that are not frame
-// numbers, frames beyond the plug-in's time range, an --at time that cannot be read, and farm
-// options that do not go together.
+// beside a plate, --half or --compression without an EXR output, an unknown --compression,
+// --test-plate beside a render, a file name without a frame number for several frames, file names
+// with '%' sequences that are not frame numbers, frames beyond the plug-in's time range, an --at
+// time that cannot be read, and farm options that do not go together.
 Options parseOptions(std::span<const std::string_view> arguments);
 
 // The arguments every chunk of a --submit run is given: these, without the submission's own

@@ -90,6 +90,15 @@ void writeHalves(Imf::OutputFile& file, const FloatImage& image) {
   }
 }
 
+// OpenEXR's compression for each of ours, in the same order.
+constexpr std::array<Imf::Compression, kExrCodecs.size()> kImfCompression{
+    Imf::NO_COMPRESSION,   Imf::RLE_COMPRESSION,   Imf::ZIPS_COMPRESSION, Imf::ZIP_COMPRESSION,
+    Imf::PIZ_COMPRESSION,  Imf::PXR24_COMPRESSION, Imf::B44_COMPRESSION,  Imf::B44A_COMPRESSION,
+    Imf::DWAA_COMPRESSION, Imf::DWAB_COMPRESSION};
+
+// zlib's fastest level that compresses; OpenEXR's default is 4.
+constexpr int kZipLevel = 1;
+
 Imath::V2f point(Chromaticity c) { return {static_cast<float>(c.x), static_cast<float>(c.y)}; }
 
 // The attributes that say what the RGB values mean: their primaries and white, and the flag of
@@ -110,7 +119,8 @@ void writeExr(std::FILE* stream, const FloatImage& image, const WriteOptions& op
     if (Imf::globalThreadCount() != usableProcessors())
       Imf::setGlobalThreadCount(usableProcessors());
     Imf::Header header(image.width(), image.height(), static_cast<float>(options.pixelAspect));
-    header.compression() = Imf::ZIP_COMPRESSION;
+    header.compression() = kImfCompression.at(static_cast<std::size_t>(options.compression));
+    header.zipCompressionLevel() = kZipLevel;
     for (const char* name : kNames)
       header.channels().insert(name, Imf::Channel(halfFloat ? Imf::HALF : Imf::FLOAT));
     describeColour(header, options.colour);

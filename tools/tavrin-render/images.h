@@ -178,16 +178,41 @@ ImageSize readImageSize(const std::filesystem::path& file);
 // Whether the name ends in .exr, in any case.
 bool isExrName(const std::filesystem::path& file);
 
+// The EXR compression methods OpenEXR offers, in its own order.
+enum class ExrCompression { None, Rle, Zips, Zip, Piz, Pxr24, B44, B44a, Dwaa, Dwab };
+
+struct ExrCodec {
+  ExrCompression compression;
+  const char* name;  // as --compression takes it
+  const char* loss;  // what it loses, empty when every value is kept
+};
+
+// Zip and zips are written at zlib's level 1 (OpenEXR's default is 4): every reader opens them
+// alike, and a UHD frame of sky takes about a fifth less time for a sixth more bytes.
+inline constexpr std::array<ExrCodec, 10> kExrCodecs{{
+    {ExrCompression::None, "none", ""},
+    {ExrCompression::Rle, "rle", ""},
+    {ExrCompression::Zips, "zips", ""},
+    {ExrCompression::Zip, "zip", ""},
+    {ExrCompression::Piz, "piz", ""},
+    {ExrCompression::Pxr24, "pxr24", "32-bit floats rounded to 24 bits; exact with --half"},
+    {ExrCompression::B44, "b44", "lossy with --half; 32-bit floats stored uncompressed"},
+    {ExrCompression::B44a, "b44a", "lossy with --half; 32-bit floats stored uncompressed"},
+    {ExrCompression::Dwaa, "dwaa", "lossy"},
+    {ExrCompression::Dwab, "dwab", "lossy"},
+}};
+
 struct WriteOptions {
   bool halfFloat = false;   // EXR samples as 16-bit half floats instead of 32-bit floats
+  ExrCompression compression = ExrCompression::Zip;
   double pixelAspect = 1;   // a pixel's width over its height
   ImageColour colour = {};  // EXR: the chromaticities (and acesImageContainerFlag) attributes
 };
 
-// EXR: RGBA with the values as given, ZIP compressed, its pixelAspectRatio the options', with the
-// chromaticities of `options.colour` when it has primaries. PNG: 8-bit RGBA, values clamped to
-// 0…1 and rounded (NaN → 0), with a pHYs chunk of the pixel aspect ratio when it is not 1.
-// Nothing is left at the file's place when writing fails (see replaceFile).
+// EXR: RGBA with the values as given, compressed as the options say, its pixelAspectRatio the
+// options', with the chromaticities of `options.colour` when it has primaries. PNG: 8-bit RGBA,
+// values clamped to 0…1 and rounded (NaN → 0), with a pHYs chunk of the pixel aspect ratio when it
+// is not 1. Nothing is left at the file's place when writing fails (see replaceFile).
 void writeImage(const std::filesystem::path& file, const FloatImage& image,
                 WriteOptions options = {});
 
@@ -236,9 +261,9 @@ inline constexpr std::uint64_t kMaxInputBytes = std::uint64_t{4} << 30;
 // 4 GiB | <system reason>".
 OpenFile openRegularFile(const std::filesystem::path& file);
 
-// Writes `image` to `stream` as a scanline EXR file, RGBA, ZIP compressed, as 32-bit floats or
-// (halfFloat) 16-bit half floats rounded to nearest, with the options' pixel aspect ratio and
-// colour attributes. OpenEXR compresses the blocks on its thread pool, one thread per usable
+// Writes `image` to `stream` as a scanline EXR file, RGBA, compressed as `options` say, as 32-bit
+// floats or (halfFloat) 16-bit half floats rounded to nearest, with the options' pixel aspect ratio
+// and colour attributes. OpenEXR compresses the blocks on its thread pool, one thread per usable
 // processor, reading float samples where they are (half floats a band of rows at a time). Throws
 // std::runtime_error when encoding or writing fails.
 void writeExr(std::FILE* stream, const FloatImage& image, const WriteOptions& options);

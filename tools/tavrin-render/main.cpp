@@ -33,7 +33,10 @@ void writeTestPlates(const Options& options) {
   requireWritableImageNames(files);
   const ImageSize size = options.size.value_or(kDefaultSize);
   const FloatImage plate = withMemoryFor("the test plate", size, [&] { return testPlate(size); });
-  for (const auto& file : files) writeImage(file, plate, {.halfFloat = options.halfFloat});
+  for (const auto& file : files)
+    writeImage(file, plate,
+               {.halfFloat = options.halfFloat,
+                .compression = options.compression.value_or(WriteOptions{}.compression)});
 }
 
 void list(const Options& options, const std::vector<ControlInfo>& controls) {

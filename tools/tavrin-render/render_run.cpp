@@ -500,6 +500,7 @@ ImageColour frameColour(EffectInstance& instance, const std::vector<ControlInfo>
 WriteOptions writeOptions(EffectInstance& instance, const std::vector<ControlInfo>& controls,
                           const Options& options, int frame, double pixelAspect) {
   return {.halfFloat = options.halfFloat,
+          .compression = options.compression.value_or(WriteOptions{}.compression),
           .pixelAspect = pixelAspect,
           .colour = frameColour(instance, controls, options, frame)};
 }

@@ -39,6 +39,28 @@ TEST(ParseOptions, AtWithoutFramesRendersItsOwnInstant) {
             std::vector<int>{1});
 }
 
+TEST(ParseOptions, CompressionIsAKnownMethodForAnExrFile) {
+  using Arguments = std::vector<std::string_view>;
+  EXPECT_EQ(parseOptions(Arguments{"-o", "m.exr"}).compression, std::nullopt);
+  for (const ExrCodec& codec : kExrCodecs) {
+    EXPECT_EQ(parseOptions(Arguments{"--compression", codec.name, "-o", "m.exr"}).compression,
+              codec.compression);
+  }
+  EXPECT_EQ(
+      parseOptions(Arguments{"--compression", "piz", "--contact-sheet", "s.exr", "-o", "m.png"})
+          .compression,
+      ExrCompression::Piz);
+  EXPECT_EQ(errorOf([] {
+              parseOptions(Arguments{"--compression", "Zip2", "-o", "m.exr"});
+            }),
+            "--compression 'Zip2': expected none, rle, zips, zip, piz, pxr24, b44, b44a, dwaa or "
+            "dwab (did you mean 'zips' or 'zip'?)");
+  EXPECT_EQ(errorOf([] {
+              parseOptions(Arguments{"--compression", "zip", "-o", "m.png"});
+            }),
+            "--compression applies to EXR files: give -o FILE.exr");
+}
+
 TEST(ParseValue, NumbersAreWholeFiniteDecimals) {
   EXPECT_EQ(parseNumber("0.5", "--scale"), 0.5);
   EXPECT_EQ(parseNumber("-2", "--scale"), -2.0);

@@ -2,6 +2,7 @@
 
 #include "tavrin-render/images.h"
 
+#include <Imath/half.h>
 #include <OpenEXR/ImfChannelList.h>
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfHeader.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <span>
 #include <string>
@@ -157,6 +159,53 @@ TEST(ImageFiles, ExrKeepsFloatsExactlyAndHalfToHalfPrecision) {
   // And the tool reads its own EXR back as written.
   EXPECT_TRUE(
       std::ranges::equal(readImage(folder / "half.exr").data.samples(), halves.image.samples()));
+}
+
+TEST(ImageFiles, ExrHeaderNamesItsCompressionAndLosslessMethodsKeepEveryValue) {
+  // Each method as the header names it, and whether it keeps 32-bit and half floats exactly
+  // (b44 compresses only halves).
+  struct Expected {
+    Imf::Compression compression;
+    bool floatsExact;
+    bool halvesExact;
+  };
+  const std::map<std::string, Expected> inHeader{{"none", {Imf::NO_COMPRESSION, true, true}},
+                                                 {"rle", {Imf::RLE_COMPRESSION, true, true}},
+                                                 {"zips", {Imf::ZIPS_COMPRESSION, true, true}},
+                                                 {"zip", {Imf::ZIP_COMPRESSION, true, true}},
+                                                 {"piz", {Imf::PIZ_COMPRESSION, true, true}},
+                                                 {"pxr24", {Imf::PXR24_COMPRESSION, false, true}},
+                                                 {"b44", {Imf::B44_COMPRESSION, true, false}},
+                                                 {"b44a", {Imf::B44A_COMPRESSION, true, false}},
+                                                 {"dwaa", {Imf::DWAA_COMPRESSION, false, false}},
+                                                 {"dwab", {Imf::DWAB_COMPRESSION, false, false}}};
+  ASSERT_EQ(inHeader.size(), kExrCodecs.size());
+  // Values with every bit of the mantissa in use, more rows than the largest block, and
+  // values beyond the half range.
+  FloatImage image = gradient({67, 300}, 1.0f);
+  for (std::size_t i = 0; i < image.samples().size(); ++i)
+    image.samples()[i] *= 1.0f + 0.3f * std::sin(static_cast<float>(i) * 0.37f);
+  image.pixel(5, 290)[0] = -3.0e5f;
+  std::vector<float> halves(image.samples().size());
+  std::ranges::transform(image.samples(), halves.begin(),
+                         [](float value) { return static_cast<float>(Imath::half(value)); });
+
+  TempFolder folder;
+  for (const ExrCodec& codec : kExrCodecs) {
+    for (const bool halfFloat : {false, true}) {
+      SCOPED_TRACE(std::string(codec.name) + (halfFloat ? " half" : " float"));
+      const std::filesystem::path file = folder / (std::string(codec.name) + ".exr");
+      writeImage(file, image, {.halfFloat = halfFloat, .compression = codec.compression});
+      const test::WrittenExr written = test::readWrittenExr(file);
+      const Expected& expect = inHeader.at(codec.name);
+      EXPECT_EQ(written.compression, expect.compression);
+      ASSERT_EQ(written.image.size(), image.size());
+      const bool lossless = halfFloat ? expect.halvesExact : expect.floatsExact;
+      const std::span<const float> expected =
+          halfFloat ? std::span<const float>(halves) : image.samples();
+      EXPECT_EQ(std::ranges::equal(written.image.samples(), expected), lossless);
+    }
+  }
 }
 
 TEST(ImageFiles, ExrHoldsOnlyItsDataWindowAndFillsFromLuminance) {

@@ -6,6 +6,7 @@
 
 #include "tools/tavrin-render/runs/frames.h"
 #include "tools/tavrin-render/runs/run_tool.h"
+#include "tools/tavrin-render/written_images.h"
 
 namespace tavrin::test {
 namespace {
@@ -69,6 +70,29 @@ TEST(GeneratorFrame, RenderScaleMakesAProxyOfTheSamePicture) {
   ASSERT_EQ(proxy.size(), (cli::ImageSize{80, 45}));
   EXPECT_GT(luminance(proxy, 20, 11), 0.3);
   EXPECT_LT(luminance(proxy, 60, 33), 0.1);
+}
+
+TEST(GeneratorFrame, FramesAndSheetsAreCompressedAsAsked) {
+  TempFolder folder;
+  const struct {
+    std::vector<std::string> arguments;
+    std::string file;
+    Imf::Compression compression;
+  } cases[] = {
+      {{"--frames", "1-2", "-o", (folder / "f.#.exr").string()}, "f.2.exr", Imf::ZIP_COMPRESSION},
+      {{"--compression", "piz", "--half", "-o", (folder / "p.exr").string()},
+       "p.exr",
+       Imf::PIZ_COMPRESSION},
+      {{"--compression", "dwaa", "--frames", "1-2", "--frame-sheet", (folder / "s.exr").string()},
+       "s.exr",
+       Imf::DWAA_COMPRESSION},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ToolRun run = runTool(with(kPlacedMoon, c.arguments));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readWrittenExr(folder / c.file).compression, c.compression);
+  }
 }
 
 }  // namespace
