@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "faults.h"
@@ -29,6 +30,9 @@ class Host {
   // The structure for setHost; valid while the Host lives.
   OfxHost* ofxHost() { return &ofxHost_; }
   PropertySet& properties() { return properties_; }
+  // Gives the host another kOfxPropName, to stand in for a named host; the plug-in reads it
+  // from the host's properties.
+  void presentAs(std::string name) { properties_.put(kOfxPropName, Strings{std::move(name)}); }
   Faults& faults() { return faults_; }
   const Faults& faults() const { return faults_; }
   // What the plug-in posted through the message suite.

@@ -108,7 +108,8 @@ OfxStatus Param::write(std::optional<OfxTime> key, const ParamValue& value) {
   if (const OfxStatus status = accepts(value); status != kOfxStatOK) {
     return status;
   }
-  set_->record({name_, value, store(key, value)});
+  const std::optional<OfxTime> keyed = store(key, value);
+  set_->record({name_, value, keyed}, properties_.integer(kOfxParamPropCanUndo) != 0);
   return kOfxStatOK;
 }
 

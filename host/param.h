@@ -57,8 +57,9 @@ class Param : public Object {
   std::size_t keyCount() const;
 
   // For the suite: kOfxStatErrBadHandle without a value, kOfxStatErrValue for a value the
-  // parameter does not take. Writes are recorded in the set's edit log; `key` is the time of
-  // the key to set, or none for the value at the current time.
+  // parameter does not take. Writes are counted, and recorded in the set's undo history unless
+  // the parameter says kOfxParamPropCanUndo 0; `key` is the time of the key to set, or none for
+  // the value at the current time.
   OfxStatus read(std::optional<OfxTime> time, ParamValue* value) const;
   OfxStatus write(std::optional<OfxTime> key, const ParamValue& value);
   OfxStatus countKeys(unsigned int* count) const;

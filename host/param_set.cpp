@@ -94,7 +94,16 @@ void ParamSet::clearUndoSteps() {
   steps_.clear();
 }
 
-void ParamSet::record(ParamWrite write) {
+std::size_t ParamSet::writesMade() const {
+  const auto locked = lock();
+  return writesMade_;
+}
+
+void ParamSet::record(ParamWrite write, bool undoable) {
+  ++writesMade_;
+  if (!undoable) {
+    return;
+  }
   if (!editing_) {
     beginStep({"", false, {}});
   }

@@ -71,13 +71,15 @@ class ParamSet : public Object {
   // The undo history, oldest first; older steps beyond the depth are gone.
   std::vector<UndoStep> undoSteps() const;
   void clearUndoSteps();
+  // How many values the plug-in wrote through the suite, undoable or not.
+  std::size_t writesMade() const;
 
  private:
   friend class Param;
 
   std::unique_lock<std::mutex> lock() const { return std::unique_lock(mutex_); }
-  // With the lock held.
-  void record(ParamWrite write);
+  // With the lock held. A write that cannot be undone is counted and kept off the history.
+  void record(ParamWrite write, bool undoable);
   void beginStep(UndoStep step);
 
   Host* host_;
@@ -87,6 +89,7 @@ class ParamSet : public Object {
   OfxTime time_ = 0;
   bool editing_ = false;
   std::deque<UndoStep> steps_;
+  std::size_t writesMade_ = 0;
 };
 
 }  // namespace tavrin::host

@@ -85,7 +85,10 @@ const std::vector<PropertySpec> choiceOnly{
     fixed(kOfxParamPropDefault, Ints{0}),
     variable(kOfxParamPropChoiceOption, Strings{}),
 };
-const std::vector<PropertySpec> stringOnly{fixed(kOfxParamPropDefault, Strings{""})};
+const std::vector<PropertySpec> stringOnly{
+    fixed(kOfxParamPropDefault, Strings{""}),
+    fixed(kOfxParamPropStringMode, Strings{kOfxParamStringIsSingleLine}),
+};
 const std::vector<PropertySpec> groupOnly{fixed(kOfxParamPropGroupOpen, Ints{1})};
 const std::vector<PropertySpec> pageOnly{variable(kOfxParamPropPageChild, Strings{})};
 const std::vector<PropertySpec> pushButtonOnly{fixed(kOfxParamPropCanUndo, Ints{1})};

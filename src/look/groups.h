@@ -24,7 +24,7 @@ inline constexpr std::array<GroupRow, 10> groups{{
     {"look", "Looks", true, Scope::look},
     {"moon", "Moon and phase", true, Scope::look},
     {"placement", "Position and orientation", false, Scope::shot},
-    {"skyPlace", "Sky", false, Scope::shot},
+    {"skyPlace", "Real sky (date, time, place)", false, Scope::shot},
     {"light", "Brightness and surface color", false, Scope::look},
     {"sky", "Generated sky and time of day", false, Scope::look},
     {"air", "Atmosphere and clouds", false, Scope::look},

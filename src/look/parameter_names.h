@@ -12,5 +12,7 @@ inline constexpr const char* page = "controls";
 // the sky of that frame written into the hidden read-only string `skyReportText` as JSON.
 inline constexpr const char* skyReportButton = "skyReport";
 inline constexpr const char* skyReportText = "skyReportText";
+// The read-only text in the sky's group, shown in sky mode only: the current frame's sky.
+inline constexpr const char* skySummary = "skySummary";
 
 }  // namespace tavrin::names

@@ -10,10 +10,11 @@
 #include "look/looks.h"
 #include "look/parameter_names.h"
 #include "ofx/actions.h"
-#include "ofx/enabled_controls.h"
+#include "ofx/control_states.h"
 #include "ofx/errors.h"
 #include "ofx/instance.h"
 #include "ofx/properties.h"
+#include "ofx/property_reads.h"
 #include "ofx/sky_params.h"
 #include "ofx/suites.h"
 
@@ -115,7 +116,10 @@ OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle inAr
   const Instance& changedInstance = *static_cast<const Instance*>(data);
   changed(changedInstance, inArgs);
   skyChanged(changedInstance, inArgs);
-  encodingChanged(changedInstance, inArgs);
+  // A change of time leaves every value as it was set.
+  if (argument(inArgs, kOfxPropChangeReason) != kOfxChangeTime) {
+    showControlStates(changedInstance, realOr(inArgs, kOfxPropTime, 0));
+  }
   return kOfxStatOK;
 }
 

@@ -1,6 +1,8 @@
 // The plug-in's description: effect-wide properties, then per context the clips, the groups,
-// one parameter per control row, the sky's controls, the Apply look button and the page.
+// one parameter per control row (the encoding's default chosen by the host), the sky's controls,
+// the Apply look button and the page.
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -19,8 +21,40 @@
 namespace tavrin::ofx {
 namespace {
 
+// What the host's "?" shows.
 constexpr const char* description =
-    "Earth's Moon: phases, earthshine, atmosphere, lunar and solar eclipses. CPU renderer.";
+    "Tavrin renders a photoreal Moon of Earth: phases, earthshine, relief, atmosphere, clouds, "
+    "and lunar and solar eclipses, on the CPU.\n\n"
+    "Output: \"Composite over source\" lays the Moon over the Source plate; \"Transparent "
+    "layer\" gives the Moon alone, premultiplied, to merge yourself; \"Generated sky\" paints "
+    "a sky behind it in place of the source.\n\n"
+    "Encoding: pick \"Linear Rec.709\" in a compositor that works in scene-linear light (new "
+    "nodes default to it in Natron and Nuke), and the timeline's encoding on an editing timeline "
+    "(sRGB, the default elsewhere, or Rec.709 gamma 2.4).\n\n"
+    "Looks: choose one under Looks, then click Apply look. It sets the look's controls that are "
+    "not animated and leaves placement, speeds, output and keyframes alone. To go back, choose "
+    "the previous look and apply it.\n\n"
+    "Real sky: set Sky mode to \"From date, time and place\" and give the UTC date and time of "
+    "frame 0 and the site. Each frame then shows the Moon as it was: phase, turn, libration, "
+    "size, altitude and real eclipses; the controls it computes are disabled, and a text in the "
+    "group says what the current frame uses.\n\n"
+    "Holdout: in the general context, connect a matte to Holdout; white protects the "
+    "foreground from the Moon and its glow.\n\n"
+    "README.md, at the top of Tavrin's source, describes every control and the host notes.";
+
+// Hosts that composite in scene-linear light, by their kOfxPropName: new effects there
+// default to the linear encoding, elsewhere to sRGB.
+constexpr std::array<std::string_view, 2> linearLightHosts{
+    "fr.inria.Natron",
+    "uk.co.thefoundry.nuke",
+};
+
+Encoding defaultEncoding() {
+  const std::string_view host = hostName();
+  return std::ranges::find(linearLightHosts, host) != linearLightHosts.end()
+             ? Encoding::linearRec709
+             : Encoding::srgb;
+}
 
 // The version a host shows: major, minor and patch, and its label. Hosts that do not know the
 // properties are told nothing.
@@ -168,6 +202,7 @@ OfxStatus describeInContext(OfxImageEffectHandle effect, OfxPropertySetHandle in
   defaults.output = option(context == kOfxImageEffectContextGenerator
                                ? Output::generatedSky
                                : Output::compositeOverSource);
+  defaults.encoding = option(defaultEncoding());
   defineControls(paramSet, defaults);
   defineSkyParams(paramSet);
   defineApplyLook(paramSet);

@@ -5,7 +5,7 @@
 #include "look/controls.h"
 #include "look/parameter_names.h"
 #include "ofx/actions.h"
-#include "ofx/enabled_controls.h"
+#include "ofx/control_states.h"
 #include "ofx/errors.h"
 #include "ofx/properties.h"
 #include "ofx/shared_assets.h"
@@ -74,11 +74,14 @@ OfxStatus createInstance(OfxImageEffectHandle effect, OfxPropertySetHandle,
   created->assets = assets();
   check(prop().propSetPointer(properties(effect), kOfxPropInstanceData, 0, created.get()));
   // From here on the host's instance data is the only reference; destroy-instance frees it. A
-  // project saved in sky mode opens with the computed controls shown disabled, one saved in
-  // another encoding than PQ with the HDR white disabled.
+  // project opens with its idle controls shown disabled and, in sky mode, the sky of frame 0.
   const Instance& attached = *created.release();
-  showSkyOverrides(attached);
-  showHdrWhite(attached);
+  showControlStates(attached, 0);
+  try {
+    showSkySummary(attached, 0);
+  } catch (...) {
+    // The next change of a sky control or of the time writes it.
+  }
   return kOfxStatOK;
 }
 

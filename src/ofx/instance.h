@@ -25,6 +25,7 @@ struct Instance {
   std::vector<OfxParamHandle> skyHandles;      // indexed like sky::skyControls()
   OfxParamHandle skyReportButton = nullptr;    // presses arrive by name; creation checks it
   OfxParamHandle skyReportText = nullptr;
+  OfxParamHandle skySummary = nullptr;
   OfxImageClipHandle sourceClip = nullptr;     // null without a "Source" clip
   OfxImageClipHandle outputClip = nullptr;
   OfxImageClipHandle holdoutClip = nullptr;    // null outside the general context

@@ -11,11 +11,11 @@ namespace {
 
 // Properties a host may not know; setting them is best effort.
 constexpr std::string_view optionalProperties[] = {
-    kOfxPropPluginDescription,     kOfxPropVersionLabel,
-    kOfxParamPropAnimates,         kOfxParamPropPersistant,
-    kOfxParamPropEvaluateOnChange, kOfxParamPropCanUndo,
+    kOfxPropPluginDescription,      kOfxPropVersionLabel,
+    kOfxParamPropAnimates,          kOfxParamPropPersistant,
+    kOfxParamPropEvaluateOnChange,  kOfxParamPropCanUndo,
     kOfxParamPropCacheInvalidation, kOfxParamPropUseHostOverlayHandle,
-    kOfxPropVersion,
+    kOfxParamPropStringMode,        kOfxPropVersion,
 };
 
 bool isOptional(std::string_view name) {

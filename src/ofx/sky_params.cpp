@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "look/controls.h"
 #include "look/groups.h"
 #include "look/parameter_names.h"
-#include "ofx/enabled_controls.h"
 #include "ofx/errors.h"
 #include "ofx/frame_settings.h"
 #include "ofx/param_definition.h"
@@ -22,7 +22,6 @@ namespace tavrin::ofx {
 namespace {
 
 using Kind = sky::SkyControl::Kind;
-using sky::SkyParam;
 
 const char* const skyGroup = groupRow(Group::skyPlace).name;
 
@@ -53,8 +52,8 @@ void defineControl(OfxParamSetHandle paramSet, const sky::SkyControl& control) {
       real(props, kOfxParamPropDefault, control.fallback);
       real(props, kOfxParamPropMin, control.min);
       real(props, kOfxParamPropMax, control.max);
-      real(props, kOfxParamPropDisplayMin, std::max(control.min, -1000.0));
-      real(props, kOfxParamPropDisplayMax, std::min(control.max, 1000.0));
+      real(props, kOfxParamPropDisplayMin, std::max(control.min, control.displayMin));
+      real(props, kOfxParamPropDisplayMax, std::min(control.max, control.displayMax));
       num(props, kOfxParamPropDigits, 4);
       real(props, kOfxParamPropIncrement, 0.01);
       break;
@@ -77,10 +76,29 @@ void defineReport(OfxParamSetHandle paramSet) {
   str(text, kOfxParamPropDefault, "");
 }
 
+// A text the host shows and the user cannot edit; the plug-in keeps it current, so it is not
+// saved, not undone and never renders anything.
+void defineSummary(OfxParamSetHandle paramSet) {
+  OfxPropertySetHandle text = defineParam(paramSet, kOfxParamTypeString, names::skySummary);
+  str(text, kOfxPropLabel, "This frame's sky");
+  str(text, kOfxParamPropParent, skyGroup);
+  str(text, kOfxParamPropHint,
+      "What the current frame uses in sky mode: the instant, the Moon's place, phase and size, "
+      "the Sun's altitude and any eclipse. Read only; follows the sky controls and the time.");
+  str(text, kOfxParamPropStringMode, kOfxParamStringIsLabel);
+  num(text, kOfxParamPropSecret, 1);
+  num(text, kOfxParamPropAnimates, 0);
+  num(text, kOfxParamPropPersistant, 0);
+  num(text, kOfxParamPropEvaluateOnChange, 0);
+  num(text, kOfxParamPropCanUndo, 0);
+  str(text, kOfxParamPropDefault, "");
+}
+
 bool named(std::string_view name, std::string_view candidate) { return name == candidate; }
 
-const char* skyName(SkyParam param) {
-  return sky::skyControls().at(static_cast<std::size_t>(param)).name;
+bool isSkyControl(std::string_view name) {
+  return std::ranges::any_of(sky::skyControls(),
+                             [&](const sky::SkyControl& control) { return name == control.name; });
 }
 
 void writeReport(const Instance& instance, OfxTime time) {
@@ -99,6 +117,7 @@ void defineSkyParams(OfxParamSetHandle paramSet) {
   for (const sky::SkyControl& control : sky::skyControls()) {
     defineControl(paramSet, control);
   }
+  defineSummary(paramSet);
   defineReport(paramSet);
 }
 
@@ -108,34 +127,35 @@ void addSkyHandles(Instance& instance) {
   }
   instance.skyReportButton = paramHandle(instance.paramSet, names::skyReportButton);
   instance.skyReportText = paramHandle(instance.paramSet, names::skyReportText);
+  instance.skySummary = paramHandle(instance.paramSet, names::skySummary);
 }
 
-void showSkyOverrides(const Instance& instance) noexcept {
-  try {
-    int mode = 0;
-    int eclipses = 0;
-    if (params().paramGetValue(skyHandle(instance, SkyParam::mode), &mode) != kOfxStatOK ||
-        params().paramGetValue(skyHandle(instance, SkyParam::eclipses), &eclipses) !=
-            kOfxStatOK) {
-      return;
-    }
-    for (const std::string_view name : sky::skyComputed) {
-      showEnabled(instance, name, mode == 0);
-    }
-    for (const std::string_view name : sky::skyEclipseComputed) {
-      showEnabled(instance, name, mode == 0 || eclipses == 0);
-    }
-  } catch (...) {
-    // Showing controls disabled is a courtesy; the render uses the sky's values regardless.
+void showSkySummary(const Instance& instance, OfxTime time) {
+  const sky::SkyControls c = allSkyControlsAt(instance, time);
+  if (c.mode == 0) {
+    return;
   }
+  std::string summary;
+  try {
+    summary = sky::skySummary(sky::frameView(c, secondsAt(instance, time)), c.eclipses != 0);
+  } catch (const std::invalid_argument& error) {
+    summary = error.what();
+  }
+  const char* shown = nullptr;
+  if (params().paramGetValue(instance.skySummary, &shown) == kOfxStatOK && shown != nullptr &&
+      summary == shown) {
+    return;
+  }
+  check(params().paramSetValue(instance.skySummary, summary.c_str()));
 }
 
 void skyChanged(const Instance& instance, OfxPropertySetHandle inArgs) {
   const std::string_view name = stringOr(inArgs, kOfxPropName, "");
-  if (named(name, skyName(SkyParam::mode)) || named(name, skyName(SkyParam::eclipses))) {
-    showSkyOverrides(instance);
-  } else if (named(name, names::skyReportButton)) {
-    writeReport(instance, realOr(inArgs, kOfxPropTime, 0));
+  const OfxTime time = realOr(inArgs, kOfxPropTime, 0);
+  if (named(name, names::skyReportButton)) {
+    writeReport(instance, time);
+  } else if (stringOr(inArgs, kOfxPropChangeReason, "") == kOfxChangeTime || isSkyControl(name)) {
+    showSkySummary(instance, time);
   }
 }
 

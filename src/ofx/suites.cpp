@@ -1,5 +1,8 @@
 #include "ofx/suites.h"
 
+#include <new>
+#include <string>
+
 namespace tavrin::ofx {
 namespace {
 
@@ -10,6 +13,7 @@ const OfxParameterSuiteV1* parameterSuite = nullptr;
 const OfxImageEffectSuiteV1* imageEffectSuite = nullptr;
 const OfxMessageSuiteV2* messageSuiteV2 = nullptr;
 const OfxMessageSuiteV1* messageSuiteV1 = nullptr;
+std::string loadedHostName;
 
 template <class Suite>
 const Suite* fetch(const char* name, int version = 1) {
@@ -38,12 +42,21 @@ OfxStatus loadSuites() {
   if (messageSuiteV2 == nullptr) {
     messageSuiteV1 = fetch<OfxMessageSuiteV1>(kOfxMessageSuite, 1);
   }
+  char* name = nullptr;
+  const bool named = propertySuite->propGetString(host->host, kOfxPropName, 0, &name) == kOfxStatOK;
+  try {
+    loadedHostName = named && name != nullptr ? name : "";
+  } catch (const std::bad_alloc&) {
+    return kOfxStatErrMemory;  // the load action's own status; nothing may leave it
+  }
   return kOfxStatOK;
 }
 
 bool suitesLoaded() {
   return propertySuite != nullptr && parameterSuite != nullptr && imageEffectSuite != nullptr;
 }
+
+const std::string& hostName() { return loadedHostName; }
 
 const OfxPropertySuiteV1& prop() { return *propertySuite; }
 const OfxParameterSuiteV1& params() { return *parameterSuite; }

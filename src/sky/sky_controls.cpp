@@ -160,7 +160,7 @@ const std::vector<SkyControl>& skyControls() {
        K::string, 0, 0, 0, {}, "2024-10-17T21:40:00Z"},
       {"skyTimeScale", "Time scale",
        "Sky seconds per second of the shot; 60 makes a minute per second for a time-lapse.",
-       K::real, -maxTimeScale, maxTimeScale, 1, {}, nullptr},
+       K::real, -maxTimeScale, maxTimeScale, 1, {}, nullptr, 1, 3600},
       {"siteLatitude", "Site latitude (degrees)", "Geodetic latitude, north positive.",
        K::real, -90, 90, 38.7223, {}, nullptr},
       {"siteLongitude", "Site longitude (degrees)", "East positive.",
@@ -215,6 +215,16 @@ SkyView frameView(const SkyControls& c, double seconds) {
   return skyView(frameInstant(c, seconds), site);
 }
 
+Event eclipseIn(const SkyView& v) {
+  if (v.elongation < v.moonDiameter / 2 + v.sunDiameter / 2) {
+    return Event::solarEclipse;
+  }
+  if (v.shadowDistance < v.penumbraRadius + v.moonSemidiameterGeocentric) {
+    return Event::lunarEclipse;
+  }
+  return Event::moon;
+}
+
 Settings skySettings(const Settings& manual, const SkyView& v, const SkyControls& c) {
   Settings s = manual;
   const double roll = std::isfinite(c.cameraRoll) ? c.cameraRoll : 0.0;
@@ -234,11 +244,15 @@ Settings skySettings(const Settings& manual, const SkyView& v, const SkyControls
   s.phaseSpeed = 0;
   if (c.eclipses != 0) {
     s.event = option(Event::moon);
-    const double moonRadius = v.moonDiameter / 2;
-    if (v.elongation < moonRadius + v.sunDiameter / 2) {
-      solarEclipse(v, s);
-    } else if (v.shadowDistance < v.penumbraRadius + v.moonSemidiameterGeocentric) {
-      lunarEclipse(v, s, v.axisAngleGeocentric);
+    switch (eclipseIn(v)) {
+      case Event::solarEclipse:
+        solarEclipse(v, s);
+        break;
+      case Event::lunarEclipse:
+        lunarEclipse(v, s, v.axisAngleGeocentric);
+        break;
+      case Event::moon:
+        break;
     }
   }
   return s;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "look/acting_controls.h"
+#include "look/choices.h"
 #include "look/settings.h"
 #include "sky/sky_view.h"
 
@@ -33,6 +35,8 @@ struct SkyControl {
   double min, max, fallback;               // for doubles, choices and booleans
   std::vector<std::string> options;        // for choices
   const char* text;                        // default of the string
+  double displayMin = -1000;               // for doubles: the slider, within min … max
+  double displayMax = 1000;
 };
 
 // The sky controls in the order they are declared, all in the group Group::skyPlace.
@@ -42,13 +46,9 @@ const std::vector<SkyControl>& skyControls();
 enum class SkyParam { mode, time, timeScale, siteLatitude, siteLongitude, siteElevation,
                       cameraRoll, eclipses };
 
-// The Moon controls the sky mode computes; the eclipse ones only while eclipses are followed.
-inline constexpr std::array<std::string_view, 12> skyComputed{
-    "phase",          "phaseOrientation", "rotation", "longitude",     "latitude",  "surfaceRoll",
-    "sizing",         "angularDiameter",  "altitude", "timeOfDay",     "rotationSpeed",
-    "phaseSpeed"};
-inline constexpr std::array<std::string_view, 6> skyEclipseComputed{
-    "event", "eclipseProgress", "shadowRadius", "shadowOffset", "solarOffset", "sunRadius"};
+// The Moon controls the sky mode computes (look/acting_controls.h).
+using ::tavrin::skyComputed;
+using ::tavrin::skyEclipseComputed;
 
 // The UTC Julian day `seconds` of the shot after `start` (a UTC Julian day), the sky running
 // `timeScale` seconds per shot second; nothing when that instant falls outside the supported
@@ -67,6 +67,10 @@ Site checkedSite(const SkyControls& controls);
 // The sky of the frame `seconds` after frame 0, from the checked site; throws as checkedSite
 // does, then as frameInstant does.
 SkyView frameView(const SkyControls& controls, double seconds);
+
+// The eclipse happening in `view`, if any: the Moon over part of the Sun's disc, or the Moon in
+// the Earth's penumbra. Event::moon when there is none.
+Event eclipseIn(const SkyView& view);
 
 // `manual` with the computed controls replaced by those of `view`; the rest stays the user's.
 Settings skySettings(const Settings& manual, const SkyView& view, const SkyControls& controls);

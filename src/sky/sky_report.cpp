@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "look/controls.h"
@@ -70,7 +71,56 @@ double controlValue(const Settings& s, std::string_view name) {
   return index ? s.*controls()[*index].member : 0;
 }
 
+// A number with `digits` decimals.
+std::string fixed(double value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", digits, std::isfinite(value) ? value : 0.0);
+  return text;
+}
+
+// The eclipse line: its kind and magnitude, the fraction of the diameter of the Sun (solar) or of
+// the Moon (lunar) that the Moon or the Earth's shadow covers.
+std::string eclipseLine(const SkyView& v) {
+  switch (eclipseIn(v)) {
+    case Event::solarEclipse: {
+      const double sun = v.sunDiameter / 2;
+      const double moon = v.moonDiameter / 2;
+      const double magnitude = (sun + moon - v.elongation) / (2 * sun);
+      const char* kind = v.elongation + sun <= moon   ? "Total solar eclipse"
+                         : v.elongation + moon <= sun ? "Annular solar eclipse"
+                                                      : "Partial solar eclipse";
+      return std::string(kind) + ", magnitude " + fixed(magnitude, 3);
+    }
+    case Event::lunarEclipse: {
+      const double moon = v.moonSemidiameterGeocentric;
+      const double umbral = (v.umbraRadius + moon - v.shadowDistance) / (2 * moon);
+      if (umbral > 0) {
+        return std::string(umbral >= 1 ? "Total" : "Partial") +
+               " lunar eclipse, umbral magnitude " + fixed(umbral, 3);
+      }
+      const double penumbral = (v.penumbraRadius + moon - v.shadowDistance) / (2 * moon);
+      return "Penumbral lunar eclipse, magnitude " + fixed(penumbral, 3);
+    }
+    case Event::moon:
+      break;
+  }
+  return "No eclipse";
+}
+
 }  // namespace
+
+std::string skySummary(const SkyView& v, bool eclipsesRendered) {
+  std::string eclipse = eclipseLine(v);
+  if (!eclipsesRendered && eclipseIn(v) != Event::moon) {
+    eclipse += " (not rendered: Real eclipses is off)";
+  }
+  return "Instant: " + utcText(v.julianDayUtc) + "\n" + "Moon: altitude " +
+         fixed(v.moon.altitude, 2) + "°, azimuth " + fixed(v.moon.azimuth, 2) + "°\n" +
+         "Illuminated: " + fixed(100 * v.illuminated, 1) + " %, " +
+         (v.waxing ? "waxing" : "waning") + "\n" +
+         "Apparent diameter: " + fixed(v.moonDiameter, 4) + "° (" + fixed(60 * v.moonDiameter, 2) +
+         "′)\n" + "Sun: altitude " + fixed(v.sun.altitude, 2) + "°\n" + eclipse;
+}
 
 std::string skyReport(const SkyView& v, const Settings& derived) {
   Json json;

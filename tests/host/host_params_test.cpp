@@ -146,6 +146,23 @@ TEST_F(HostParams, KeepALimitedUndoHistory) {
             (std::vector<ParamWrite>{{"skyReportText", std::string("999"), {}}}));
 }
 
+// A parameter that says kOfxParamPropCanUndo 0 is written but kept off the undo history, as a
+// host's undo stack leaves it; every write is counted.
+TEST_F(HostParams, KeepWritesThatCannotBeUndoneOffTheHistory) {
+  host::ParamSet& set = effect->params();
+  ASSERT_EQ(set.at("skySummary").properties().integer(kOfxParamPropCanUndo), 0);
+  EXPECT_EQ(suite.paramSetValue(handle("skySummary"), "one"), kOfxStatOK);
+  EXPECT_EQ(suite.paramEditBegin(set.handle(), "Block"), kOfxStatOK);
+  EXPECT_EQ(suite.paramSetValue(handle("skySummary"), "two"), kOfxStatOK);
+  EXPECT_EQ(suite.paramSetValue(handle("phase"), 0.25), kOfxStatOK);
+  EXPECT_EQ(suite.paramEditEnd(set.handle()), kOfxStatOK);
+  EXPECT_EQ(set.at("skySummary").value(), host::ParamValue(std::string("two")));
+  const std::vector<host::UndoStep> steps = set.undoSteps();
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].writes, (std::vector<ParamWrite>{{"phase", 0.25, {}}}));
+  EXPECT_EQ(set.writesMade(), 3u);
+}
+
 TEST_F(HostParams, AnswerTheChosenFaults) {
   session.host.faults().paramSetStatus = {{"phase", kOfxStatErrValue}};
   session.host.faults().paramGetStatus = {{"event", kOfxStatErrUnknown}};

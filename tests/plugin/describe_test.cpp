@@ -18,9 +18,9 @@ using host::Strings;
 
 const Strings groupNames{"look", "moon",      "placement", "skyPlace", "light",
                          "sky",  "air",       "animation", "eclipse",  "finish"};
-const Strings skyParams{"skyMode",       "skyTime",    "skyTimeScale", "siteLatitude",
-                        "siteLongitude", "siteElevation", "cameraRoll", "skyEclipses",
-                        "skyReport",     "skyReportText"};
+const Strings skyParams{"skyMode",       "skyTime",       "skyTimeScale", "siteLatitude",
+                        "siteLongitude", "siteElevation", "cameraRoll",   "skyEclipses",
+                        "skySummary",    "skyReport",     "skyReportText"};
 
 class Description : public ::testing::Test {
  protected:
@@ -46,9 +46,15 @@ TEST_F(Description, DeclaresTheEffect) {
     EXPECT_EQ(props.string(label), "Tavrin") << label;
   }
   EXPECT_EQ(props.string(kOfxImageEffectPluginPropGrouping), "Quillfen");
-  EXPECT_EQ(
-      props.string(kOfxPropPluginDescription),
-      "Earth's Moon: phases, earthshine, atmosphere, lunar and solar eclipses. CPU renderer.");
+  // The help a host's "?" shows: a paragraph each on the outputs, the encoding, the looks, the
+  // real sky and the holdout, and where the rest is.
+  const std::string help = props.string(kOfxPropPluginDescription);
+  for (const char* paragraph :
+       {"\n\nOutput: \"Composite over source\"", "\n\nEncoding: pick \"Linear Rec.709\"",
+        "\n\nLooks: choose one under Looks, then click Apply look.", "\n\nReal sky: set Sky mode",
+        "\n\nHoldout:", "\n\nREADME.md"}) {
+    EXPECT_NE(help.find(paragraph), std::string::npos) << paragraph << " in\n" << help;
+  }
   EXPECT_EQ(props.values(kOfxImageEffectPropSupportedContexts),
             host::Values(Strings{kOfxImageEffectContextFilter, kOfxImageEffectContextGeneral,
                                  kOfxImageEffectContextGenerator}));
@@ -199,9 +205,15 @@ TEST_P(Parameters, MapEveryControlRow) {
 TEST_P(Parameters, GroupAndPageTheControls) {
   const auto descriptor = inContext(GetParam());
   const auto& params = descriptor->params().all();
-  const Strings labels{"Looks",   "Moon and phase", "Position and orientation", "Sky",
-                       "Brightness and surface color", "Generated sky and time of day",
-                       "Atmosphere and clouds", "Animation", "Eclipses",
+  const Strings labels{"Looks",
+                       "Moon and phase",
+                       "Position and orientation",
+                       "Real sky (date, time, place)",
+                       "Brightness and surface color",
+                       "Generated sky and time of day",
+                       "Atmosphere and clouds",
+                       "Animation",
+                       "Eclipses",
                        "Compositing and quality"};
   for (std::size_t i = 0; i < groupNames.size(); ++i) {
     const host::Param& group = *params[i];
@@ -241,17 +253,20 @@ struct SliderCase {
 
 TEST_F(Description, ShowsSlidersOverUsefulRanges) {
   const SliderCase cases[] = {
-      {"rotation", -180, 180, 2, 0.1},          // accepts -3600 ... 3600
+      {"rotation", -180, 180, 2, 0.1},  // accepts -3600 ... 3600
       {"surfaceRoll", -180, 180, 2, 0.1},
       {"phaseOrientation", -180, 180, 2, 0.1},
       {"longitude", -15, 15, 2, 0.1},
       {"latitude", -15, 15, 2, 0.1},
       {"rotationSpeed", -30, 30, 2, 0.1},
       {"phaseSpeed", -0.1, 0.1, 4, 0.001},
-      {"animationStart", 0, 60, 2, 0.1},        // accepts -86400 ... 86400
-      {"phase", 0, 1, 4, 0.001},                // no override: the accepted range
-      {"cloudScale", 0.2, 10, 4, 0.001},        // a range of 9.8
-      {"skyBrightness", -8, 8, 2, 0.1},         // a range of 16
+      {"animationStart", 0, 60, 2, 0.1},   // accepts -86400 ... 86400
+      {"phase", 0, 1, 4, 0.001},           // no override: the accepted range
+      {"cloudScale", 0.2, 10, 4, 0.001},   // a range of 9.8
+      {"skyBrightness", -8, 8, 2, 0.1},    // a range of 16
+      {"skyTimeScale", 1, 3600, 4, 0.01},  // accepts -1e7 ... 1e7
+      {"siteLatitude", -90, 90, 4, 0.01},
+      {"siteElevation", -500, 1000, 4, 0.01},  // accepts up to 9000
   };
   const auto descriptor = inContext(kOfxImageEffectContextGeneral);
   for (const SliderCase& expected : cases) {
@@ -267,6 +282,47 @@ TEST_F(Description, ShowsSlidersOverUsefulRanges) {
   EXPECT_EQ(descriptor->params().find("rotation")->properties().real(kOfxParamPropMin), -3600);
   EXPECT_EQ(descriptor->params().find("animationStart")->properties().real(kOfxParamPropMax),
             86400);
+  EXPECT_EQ(descriptor->params().find("skyTimeScale")->properties().real(kOfxParamPropMin), -1e7);
+}
+
+// The encoding a new effect starts with: the linear one in a host that composites in linear
+// light, known by its name, sRGB in any other.
+TEST(HostDefaults, LinearCompositorsStartInLinearLight) {
+  const struct {
+    const char* host;
+    int encoding;
+  } cases[] = {
+      {"fr.inria.Natron", 0},
+      {"uk.co.thefoundry.nuke", 0},
+      {"org.kde.kdenlive", 1},
+      {"fr.inria.Natron.other", 1},
+      {"", 1},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.host);
+    Session session;
+    session.host.presentAs(test.host);
+    host::Effect described{session.host};
+    host::Effect descriptor{session.host, described};
+    ASSERT_NO_FATAL_FAILURE(
+        session.describeIn(described, descriptor, kOfxImageEffectContextGeneral));
+    const host::Param& encoding = descriptor.params().at("encoding");
+    EXPECT_EQ(encoding.properties().integer(kOfxParamPropDefault), test.encoding);
+    host::Effect instance(session.host, descriptor, kOfxImageEffectContextGeneral);
+    EXPECT_EQ(instance.params().at("encoding").value(), host::ParamValue(test.encoding));
+  }
+}
+
+TEST_F(Description, DeclaresTheSkySummaryAsReadOnlyText) {
+  const auto descriptor = inContext(kOfxImageEffectContextGeneral);
+  const host::PropertySet& props = descriptor->params().at("skySummary").properties();
+  EXPECT_EQ(props.string(kOfxParamPropStringMode), kOfxParamStringIsLabel);
+  EXPECT_EQ(props.string(kOfxParamPropParent), "skyPlace");
+  for (const char* flag : {kOfxParamPropAnimates, kOfxParamPropPersistant,
+                           kOfxParamPropEvaluateOnChange, kOfxParamPropCanUndo}) {
+    EXPECT_EQ(props.integer(flag), 0) << flag;
+  }
+  EXPECT_EQ(props.integer(kOfxParamPropSecret), 1);
 }
 
 TEST_F(Description, ListsTheLookNamesAsTheLookOptions) {

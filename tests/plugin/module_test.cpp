@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -82,6 +84,22 @@ TEST(Module, NeedsOnlyTheCLibraryTheMathLibraryAndTheLoader) {
 }
 
 #endif
+
+// Hosts show the plug-in's icon, and the group's under the grouping's name: the same picture.
+TEST(Bundle, HoldsThePluginsAndTheGroupsIcons) {
+  const std::filesystem::path resources =
+      std::filesystem::path(TAVRIN_BUNDLE) / "Contents" / "Resources";
+  const auto bytes = [](const std::filesystem::path& file) {
+    std::string text(std::filesystem::file_size(file), '\0');
+    std::ifstream(file, std::ios::binary)
+        .read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
+  };
+  const std::string icon = bytes(resources / "net.quillfen.tavrin.png");
+  ASSERT_GT(icon.size(), 8u);
+  EXPECT_EQ(icon.substr(1, 3), "PNG");
+  EXPECT_EQ(bytes(resources / "Quillfen.png"), icon);
+}
 
 }  // namespace
 }  // namespace tavrin::test

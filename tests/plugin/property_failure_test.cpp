@@ -48,9 +48,9 @@ TEST_P(PropertyFailure, IsToleratedOrReported) {
   EXPECT_EQ(status, failure.result);
   EXPECT_EQ(diagnostic, failure.diagnostic);
   if (failure.result == kOfxStatOK && failure.action == Action::describeInContext) {
-    // 10 groups, 56 controls, 8 sky controls and the 2 hidden sky report parameters, the button
-    // and the page, all there.
-    EXPECT_EQ(descriptor.params().all().size(), 78u);
+    // 10 groups, 56 controls, 8 sky controls, the sky's summary and the 2 hidden sky report
+    // parameters, the button and the page, all there.
+    EXPECT_EQ(descriptor.params().all().size(), 79u);
   }
 }
 

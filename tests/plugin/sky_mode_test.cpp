@@ -49,6 +49,12 @@ class SkyMode : public ::testing::Test {
     return param(name).properties().integer(kOfxParamPropEnabled) != 0;
   }
 
+  bool shown(std::string_view name) const {
+    return param(name).properties().integer(kOfxParamPropSecret) == 0;
+  }
+
+  std::string summary() const { return std::get<std::string>(param("skySummary").value()); }
+
   std::optional<host::Message> notice() const {
     return scene.host().messages().persistent(scene.effect().handle());
   }
@@ -143,13 +149,82 @@ TEST_F(SkyMode, ComputedControlsAreShownDisabled) {
 
   param("skyEclipses").setValue(0);
   ASSERT_EQ(changed("skyEclipses"), kOfxStatOK);
-  EXPECT_TRUE(enabled("eclipseProgress"));
+  EXPECT_FALSE(enabled("eclipseProgress"));  // the event as set: Moon
   EXPECT_FALSE(enabled("phase"));
+  param("event").setValue(1);
+  ASSERT_EQ(changed("event"), kOfxStatOK);
+  EXPECT_TRUE(enabled("eclipseProgress"));
 
   param("skyMode").setValue(0);
   ASSERT_EQ(changed("skyMode"), kOfxStatOK);
   EXPECT_TRUE(enabled("phase"));
   EXPECT_TRUE(enabled("event"));
+}
+
+// The read-only summary in the sky's group: hidden in manual mode, in sky mode the sky of the
+// frame at the change's time, kept current by the sky controls and by the host's time.
+TEST_F(SkyMode, TheSummaryShowsTheCurrentFramesSky) {
+  EXPECT_FALSE(shown("skySummary"));
+  skyAt(nazasTime, 25.29, -104.12, 1000);
+  ASSERT_EQ(changed("skyMode"), kOfxStatOK);
+  EXPECT_TRUE(shown("skySummary"));
+  const std::string totality = summary();
+  for (const char* line :
+       {"Instant: 2024-04-08T18:17:00.000Z\n", "\nMoon: altitude ", "\nIlluminated: 0.0 %, ",
+        "\nApparent diameter: 0.5", "\nSun: altitude ", "\nTotal solar eclipse, magnitude 1.0"}) {
+    EXPECT_NE(totality.find(line), std::string::npos) << line << " in\n" << totality;
+  }
+
+  // A lunation later (29.53 days) the Moon is new again, without the eclipse.
+  param("skyTime").setValue(std::string("2024-05-08T06:59:00Z"));
+  ASSERT_EQ(changed("skyTime"), kOfxStatOK);
+  const std::string lunationLater = summary();
+  EXPECT_NE(lunationLater, totality);
+  EXPECT_NE(lunationLater.find("\nNo eclipse"), std::string::npos) << lunationLater;
+
+  param("siteLatitude").setValue(-33.9);
+  ASSERT_EQ(changed("siteLatitude"), kOfxStatOK);
+  const std::string southern = summary();
+  EXPECT_NE(southern, lunationLater);
+
+  // Ten minutes of frames later at 24 frames a second and a minute per second.
+  param("skyTimeScale").setValue(60.0);
+  ASSERT_EQ(changed("skyTimeScale"), kOfxStatOK);
+  ASSERT_EQ(scene.plugin().instanceChanged(scene.effect(), kOfxChangeTime, "phase", 240),
+            kOfxStatOK);
+  EXPECT_NE(summary().find("Instant: 2024-05-08T07:09:00.000Z"), std::string::npos) << summary();
+
+  param("skyTime").setValue(std::string("soon"));
+  ASSERT_EQ(changed("skyTime"), kOfxStatOK);
+  EXPECT_NE(summary().find("skyTime"), std::string::npos) << summary();
+
+  param("skyMode").setValue(0);
+  ASSERT_EQ(changed("skyMode"), kOfxStatOK);
+  EXPECT_FALSE(shown("skySummary"));
+}
+
+// The summary is written from instance-changed only, kept off the host's undo history, and
+// written again only when it changes.
+TEST_F(SkyMode, TheSummaryIsNeverWrittenByARenderNorUndone) {
+  skyAt(nazasTime, 25.29, -104.12, 1000);
+  ASSERT_EQ(changed("skyMode"), kOfxStatOK);
+  host::ParamSet& set = scene.effect().params();
+  set.clearUndoSteps();
+  const std::size_t written = set.writesMade();
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_EQ(scene.render(frame), kOfxStatOK);
+  }
+  EXPECT_EQ(set.writesMade(), written);
+
+  for (int frame = 0; frame < 500; ++frame) {
+    ASSERT_EQ(scene.plugin().instanceChanged(scene.effect(), kOfxChangeTime, "phase", frame),
+              kOfxStatOK);
+  }
+  EXPECT_EQ(set.writesMade(), written + 499);  // frame 0 is shown already
+  EXPECT_TRUE(set.undoSteps().empty());
+  ASSERT_EQ(scene.plugin().instanceChanged(scene.effect(), kOfxChangeTime, "phase", 499),
+            kOfxStatOK);
+  EXPECT_EQ(set.writesMade(), written + 499);
 }
 
 TEST_F(SkyMode, TheReportButtonWritesTheFramesSky) {

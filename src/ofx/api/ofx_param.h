@@ -58,6 +58,12 @@ typedef struct OfxParamSetStruct* OfxParamSetHandle;
 #define kOfxParamPropDigits "OfxParamPropDigits"
 #define kOfxParamPropDoubleType "OfxParamPropDoubleType"
 #define kOfxParamPropChoiceOption "OfxParamPropChoiceOption"
+#define kOfxParamPropStringMode "OfxParamPropStringMode"
+
+/* Values of kOfxParamPropStringMode. */
+#define kOfxParamStringIsSingleLine "OfxParamStringIsSingleLine"
+#define kOfxParamStringIsMultiLine "OfxParamStringIsMultiLine"
+#define kOfxParamStringIsLabel "OfxParamStringIsLabel"
 
 /* Values of kOfxParamPropDoubleType. */
 #define kOfxParamDoubleTypePlain "OfxParamDoubleTypePlain"
