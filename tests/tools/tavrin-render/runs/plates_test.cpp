@@ -183,9 +183,13 @@ cli::ImageSize moonExtent(const cli::FloatImage& comp) {
   return extent;
 }
 
+// The ratio the file's header gives, read the way a viewer reads it; 0 for a file that cannot
+// be opened.
 float writtenPixelAspect(const std::filesystem::path& file) {
-  const auto input = OIIO::ImageInput::open(file.string());
-  return input ? input->spec().get_float_attribute("PixelAspectRatio", 1.0f) : 0.0f;
+  const auto input = OIIO::ImageInput::create(file.string());
+  OIIO::ImageSpec header;
+  if (!input || !input->open(file.string(), header)) return 0.0f;
+  return header.get_float_attribute("PixelAspectRatio", 1.0f);
 }
 
 // A host hands the plug-in the plate's pixel aspect ratio (of the project and every clip), so
