@@ -72,6 +72,10 @@ class Renderer {
   // The grade of everything generated for the sky: sky warmth, then sky exposure.
   Rgb gradeSky(Rgb colour) const;
 
+  // A direction of Moon space in the map's frame, after the surface roll, latitude and
+  // longitude.
+  Vector3 inMapFrame(Vector3 p) const;
+
   // Height in km of the surface at point p of the sphere (Moon space, unit), as the relief
   // reads it.
   double surfaceHeight(Vector3 p) const;
@@ -108,6 +112,7 @@ class Renderer {
   const LimbProfile limb;  // the silhouette; set up last, from everything above
   const SunGlare sunGlare;
   const HorizonMap* const horizons;  // the physical model's horizon map; null in the standard one
+  const Vector3 sunInMapFrame;       // sunDirection in the map's frame
 };
 
 }  // namespace tavrin

@@ -205,7 +205,8 @@ Renderer::Renderer(Settings controls, Frame placement, std::shared_ptr<const Ass
       tintGain(setup::tintGain(settings)),
       limb(limbProfile(*this)),
       sunGlare(sunGlareOf(*this)),
-      horizons(settings.renderModel == choice::physical ? &assets->horizons() : nullptr) {
+      horizons(settings.renderModel == choice::physical ? &assets->horizons() : nullptr),
+      sunInMapFrame(inMapFrame(sunDirection)) {
   assert(isUnit(sunDirection));
 }
 

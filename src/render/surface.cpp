@@ -32,16 +32,8 @@ struct Turned {
 };
 Turned turned(double a, double b, double c, double s) { return {a * c - b * s, a * s + b * c}; }
 
-// Moon space to the map's frame: roll, then latitude, then longitude.
-Vector3 mapFrame(const Renderer& r, Vector3 p) {
-  const auto [x1, y1] = turned(p.x, p.y, r.rollCos, r.rollSin);
-  const auto [y2, z2] = turned(y1, p.z, r.latitudeCos, r.latitudeSin);
-  const auto [z3, x3] = turned(z2, x1, r.longitudeCos, r.longitudeSin);
-  return {x3, y2, z3};
-}
-
 Selenographic selenographic(const Renderer& r, Vector3 p) {
-  const Vector3 point = mapFrame(r, p);
+  const Vector3 point = r.inMapFrame(p);
   return {point, std::atan2(point.x, point.z), std::asin(std::clamp(point.y, -1.0, 1.0))};
 }
 
@@ -180,7 +172,7 @@ constexpr double sunAngularRadius = 0.2665 * pi / 180.0;
 // horizon is taken as the sine of the angle between them, sin(e − h) = (sin e − cos e·tan h) ·
 // cos h, which equals the angle to 1e-5 across the penumbra and needs no inverse functions.
 double sunAboveHorizon(const Renderer& r, const Selenographic& at) {
-  const Vector3 sun = mapFrame(r, r.sunDirection);
+  const Vector3& sun = r.sunInMapFrame;
   const double up = dot(sun, at.point);
   const double east = dot(sun, eastTangent(at));
   const double north = dot(sun, northTangent(at));
@@ -209,6 +201,14 @@ Rgb frameGrade(const Renderer& r, Rgb colour) {
 }
 
 }  // namespace
+
+// Moon space to the map's frame: roll, then latitude, then longitude.
+Vector3 Renderer::inMapFrame(Vector3 p) const {
+  const auto [x1, y1] = turned(p.x, p.y, rollCos, rollSin);
+  const auto [y2, z2] = turned(y1, p.z, latitudeCos, latitudeSin);
+  const auto [z3, x3] = turned(z2, x1, longitudeCos, longitudeSin);
+  return {x3, y2, z3};
+}
 
 double Renderer::surfaceHeight(Vector3 p) const {
   const Selenographic at = selenographic(*this, p);
