@@ -41,8 +41,8 @@ struct MapFolders {
   std::string finer;  // empty: none
 };
 
-// Loads the maps from folders and computes the horizon map of their heights. Throws std::runtime_error with the messages of the format
-// checks; a failure of a map from the finer folder is prefixed with its path and ": ".
+// Loads the maps from folders. Throws std::runtime_error with the messages of the format checks;
+// a failure of a map from the finer folder is prefixed with its path and ": ".
 std::shared_ptr<const Assets> loadAssets(const MapFolders& folders);
 // The same from the resources folder alone.
 std::shared_ptr<const Assets> loadAssets(const std::string& resources);

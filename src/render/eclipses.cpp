@@ -68,6 +68,11 @@ double sunCover(const SunPoint& at, double w) {
   return 1.0 - smoothstep((at.rho - (1.0 - w / 2.0)) / w);
 }
 
+// The photosphere's colour.
+constexpr double sunRed = 1.45;
+constexpr double sunGreen = 1.3;
+constexpr double sunBlue = 1.02;
+
 // Limb darkening at rho Sun radii from the centre: 1 at the centre, 0.36 at the edge.
 double limbDarkening(double rho) { return 0.36 + 0.64 * std::sqrt(std::max(1.0 - rho * rho, 0.0)); }
 
@@ -78,8 +83,7 @@ constexpr double physicalPhotosphere = 0.8e6;
 
 // Limb-darkened brightness of the photosphere.
 double photosphere(const Renderer& r, const SunPoint& at, double cover) {
-  const double limb = std::sqrt(std::max(1.0 - at.rho * at.rho, 0.0));
-  const double standard = (0.36 + 0.64 * limb) * cover * r.exposure;
+  const double standard = limbDarkening(at.rho) * cover * r.exposure;
   return r.settings.renderModel == choice::physical ? physicalPhotosphere * standard : standard;
 }
 
@@ -151,11 +155,6 @@ double corona(const Renderer& r, const SunPoint& at) {
          streamers(s, at) * s.corona;
 }
 
-// The photosphere's colour, as in the Sun layer.
-constexpr double sunRed = 1.45;
-constexpr double sunGreen = 1.3;
-constexpr double sunBlue = 1.02;
-
 // Light the air scatters around the uncovered photosphere, in the glow's fall-off: a
 // ten-thousandth of the photosphere (a diamond ring) outshines the inner corona near it.
 constexpr double glareStrength = 0.01;
@@ -173,9 +172,9 @@ Pixel sunLayer(const Renderer& r, const SunPoint& at, double w) {
   const double i = photosphere(r, at, sigma);
   const double q = corona(r, at);
   const double qa = std::min(std::max(0.7 * q, 0.0), 0.7);
-  return {static_cast<float>(1.45 * i + 0.82 * q * (1.0 - sigma)),
-          static_cast<float>(1.3 * i + 0.9 * q * (1.0 - sigma)),
-          static_cast<float>(1.02 * i + q * (1.0 - sigma)),
+  return {static_cast<float>(sunRed * i + 0.82 * q * (1.0 - sigma)),
+          static_cast<float>(sunGreen * i + 0.9 * q * (1.0 - sigma)),
+          static_cast<float>(sunBlue * i + q * (1.0 - sigma)),
           static_cast<float>(sigma + qa * (1.0 - sigma))};
 }
 
