@@ -45,11 +45,15 @@ double unpremultiplier(double alpha) { return alpha > invisible ? 1 / alpha : 0;
 
 bool keepsRec709(Encoding encoding) { return encoding <= Encoding::rec709Gamma24; }
 
-// The matrices of a wide-gamut encoding, linear Rec.709 to the space's linear RGB and back.
+}  // namespace
+
+// Linear Rec.709 to the space's linear RGB and back.
 struct Gamut {
   Matrix3 fromRec709;
   Matrix3 toRec709;
 };
+
+namespace {
 
 constexpr Gamut gamutOf(const Primaries& space) {
   const Matrix3 m = conversion(primaries::rec709, space);
@@ -61,17 +65,18 @@ constexpr Gamut ap1 = gamutOf(primaries::ap1);
 constexpr Gamut rec2020 = gamutOf(primaries::rec2020);
 constexpr Gamut p3 = gamutOf(primaries::p3d65);
 
-const Gamut& gamut(Encoding encoding) {
+const Gamut* gamut(Encoding encoding) {
+  if (keepsRec709(encoding)) return nullptr;
   switch (encoding) {
     case Encoding::aces2065:
-      return ap0;
+      return &ap0;
     case Encoding::acescg:
     case Encoding::acescct:
-      return ap1;
+      return &ap1;
     case Encoding::displayP3:
-      return p3;
+      return &p3;
     default:
-      return rec2020;
+      return &rec2020;
   }
 }
 
@@ -120,7 +125,7 @@ Pixel wideLinearPixel(Pixel pixel, double a, double k, const TimelineEncoding& t
   }
   const auto straight = [&](float c) { return curveDecoded(c * k, timeline); };
   const Rgb light =
-      gamut(timeline.encoding).toRec709({straight(pixel.r), straight(pixel.g), straight(pixel.b)});
+      timeline.gamut->toRec709({straight(pixel.r), straight(pixel.g), straight(pixel.b)});
   return {saturatingNarrow(light.r * a), saturatingNarrow(light.g * a),
           saturatingNarrow(light.b * a), static_cast<float>(a)};
 }
@@ -130,7 +135,7 @@ Pixel wideEncodedPixel(Pixel linear, double a, double k, double m,
   if (k == 0) {
     return {0, 0, 0, static_cast<float>(a)};
   }
-  const Rgb space = gamut(timeline.encoding).fromRec709({linear.r * k, linear.g * k, linear.b * k});
+  const Rgb space = timeline.gamut->fromRec709({linear.r * k, linear.g * k, linear.b * k});
   const auto channel = [&](double v) { return saturatingNarrow(curveEncoded(v, timeline) * m); };
   return {channel(space.r), channel(space.g), channel(space.b), static_cast<float>(a)};
 }
@@ -141,11 +146,11 @@ TimelineEncoding timelineEncoding(const Settings& settings) {
   const Encoding encoding = chosen<Encoding>(settings.encoding);
   switch (encoding) {
     case Encoding::rec2100Pq:
-      return {encoding, settings.hdrWhite / pqPeakNits};
+      return {encoding, settings.hdrWhite / pqPeakNits, gamut(encoding)};
     case Encoding::rec2100Hlg:
-      return {encoding, hlgReferenceWhite()};
+      return {encoding, hlgReferenceWhite(), gamut(encoding)};
     default:
-      return {encoding, 1};
+      return {encoding, 1, gamut(encoding)};
   }
 }
 

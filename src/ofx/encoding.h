@@ -17,10 +17,14 @@ namespace tavrin::ofx {
 // the negative components of colours outside their gamut, so such values survive a round trip.
 // A colour beyond the range of float after a conversion (a huge sRGB value decoded, a huge
 // premultiplied one made straight) saturates at the largest float of its sign.
+// The matrices of a wide-gamut encoding (encoding.cpp).
+struct Gamut;
+
 struct TimelineEncoding {
   Encoding encoding = Encoding::srgb;
   // The curve's input at linear 1.0: for PQ nits ÷ 10000, for HLG the scene light; else 1.
   double lightScale = 1;
+  const Gamut* gamut = nullptr;  // the wide-gamut encodings' matrices; null for Rec.709 ones
 };
 
 // The encoding the settings choose, with its HDR reference white.

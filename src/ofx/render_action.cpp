@@ -178,8 +178,8 @@ void doRender(const Instance& instance, OfxPropertySetHandle inArgs) {
                                              ? inputImage(instance.holdoutClip, time, true, output)
                                              : nullptr;
 
-  renderWindow(renderer, window, ScenePixels(settings, output, source.get(), holdout.get(), sky),
-               abort);
+  renderWindow(renderer, window,
+               ScenePixels(settings, encoding, output, source.get(), holdout.get(), sky), abort);
 }
 
 }  // namespace

@@ -22,13 +22,14 @@ Pixel attenuated(Pixel p, double keep) {
 
 }  // namespace
 
-ScenePixels::ScenePixels(const Settings& settings, const Image& output, const Image* source,
-                         const Image* holdout, const SkyModel& sky)
+ScenePixels::ScenePixels(const Settings& settings, const TimelineEncoding& encoding,
+                         const Image& output, const Image* source, const Image* holdout,
+                         const SkyModel& sky)
     : output_(output),
       source_(source),
       holdout_(holdout),
       sky_(sky),
-      encoding_(timelineEncoding(settings)),
+      encoding_(encoding),
       integration_(static_cast<int>(settings.integration)),
       invertMask_(chosen<MaskInvert>(settings.maskInvert) == MaskInvert::invert),
       maskStrength_(settings.maskStrength),

@@ -24,8 +24,8 @@ namespace tavrin::ofx {
 class ScenePixels {
  public:
   // `source` and `holdout` may be null. `sky` is the fitted local sky, valid or not.
-  ScenePixels(const Settings& settings, const Image& output, const Image* source,
-              const Image* holdout, const SkyModel& sky);
+  ScenePixels(const Settings& settings, const TimelineEncoding& encoding, const Image& output,
+              const Image* source, const Image* holdout, const SkyModel& sky);
 
   // Writes output row y, columns x1 … x1 + width − 1, from that row of the rendered layer.
   void writeRow(const Pixel* layer, int y, int x1, int width) const;
