@@ -23,15 +23,6 @@ namespace {
 
 constexpr const char* editLabel = "Apply Tavrin look";
 
-// A string argument of the action; empty when the host cannot give it.
-std::string_view argument(OfxPropertySetHandle inArgs, const char* name) {
-  char* value = nullptr;
-  if (prop().propGetString(inArgs, name, 0, &value) != kOfxStatOK || value == nullptr) {
-    return {};
-  }
-  return value;
-}
-
 // An open edit block of the host: everything written while it lives is one undo step. It is
 // closed on every way out; close() ends it on the normal path and reports the host's answer.
 class EditBlock {
@@ -79,8 +70,8 @@ int chosenLook(const Instance& instance) {
 
 // An instance without a handle for every control raises std::out_of_range.
 void changed(const Instance& instance, OfxPropertySetHandle inArgs) {
-  if (argument(inArgs, kOfxPropChangeReason) != kOfxChangeUserEdited ||
-      argument(inArgs, kOfxPropName) != names::applyLookButton) {
+  if (stringOr(inArgs, kOfxPropChangeReason, "") != kOfxChangeUserEdited ||
+      stringOr(inArgs, kOfxPropName, "") != names::applyLookButton) {
     return;
   }
   const Settings look = lookSettings(chosenLook(instance));
@@ -117,7 +108,7 @@ OfxStatus instanceChanged(OfxImageEffectHandle effect, OfxPropertySetHandle inAr
   changed(changedInstance, inArgs);
   skyChanged(changedInstance, inArgs);
   // A change of time leaves every value as it was set.
-  if (argument(inArgs, kOfxPropChangeReason) != kOfxChangeTime) {
+  if (stringOr(inArgs, kOfxPropChangeReason, "") != kOfxChangeTime) {
     showControlStates(changedInstance, realOr(inArgs, kOfxPropTime, 0));
   }
   return kOfxStatOK;

@@ -80,8 +80,8 @@ std::string fixed(double value, int digits) {
 
 // The eclipse line: its kind and magnitude, the fraction of the diameter of the Sun (solar) or of
 // the Moon (lunar) that the Moon or the Earth's shadow covers.
-std::string eclipseLine(const SkyView& v) {
-  switch (eclipseIn(v)) {
+std::string eclipseLine(const SkyView& v, Event event) {
+  switch (event) {
     case Event::solarEclipse: {
       const double sun = v.sunDiameter / 2;
       const double moon = v.moonDiameter / 2;
@@ -110,8 +110,9 @@ std::string eclipseLine(const SkyView& v) {
 }  // namespace
 
 std::string skySummary(const SkyView& v, bool eclipsesRendered) {
-  std::string eclipse = eclipseLine(v);
-  if (!eclipsesRendered && eclipseIn(v) != Event::moon) {
+  const Event event = eclipseIn(v);
+  std::string eclipse = eclipseLine(v, event);
+  if (!eclipsesRendered && event != Event::moon) {
     eclipse += " (not rendered: Real eclipses is off)";
   }
   return "Instant: " + utcText(v.julianDayUtc) + "\n" + "Moon: altitude " +
