@@ -657,6 +657,11 @@ std::vector<std::string> chunkArguments(std::span<const std::string_view> argume
   return kept;
 }
 
+WriteOptions fileOptions(const Options& options) {
+  return {.halfFloat = options.halfFloat,
+          .compression = options.compression.value_or(WriteOptions{}.compression)};
+}
+
 Context effectiveContext(const Options& options) {
   if (options.context) return *options.context;
   if (options.holdout) return Context::General;

@@ -110,6 +110,9 @@ std::vector<std::string> chunkArguments(std::span<const std::string_view> argume
 // and general with a holdout.
 Context effectiveContext(const Options& options);
 
+// How the run writes its files, as far as the command line says: --half and --compression.
+WriteOptions fileOptions(const Options& options);
+
 // The text of --help.
 std::string usageText();
 

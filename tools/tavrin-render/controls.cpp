@@ -5,7 +5,6 @@
 #include <optional>
 #include <ostream>
 #include <span>
-#include <sstream>
 #include <utility>
 #include <variant>
 
@@ -40,13 +39,6 @@ std::vector<Group> groups(const host::Effect& descriptor) {
 std::size_t groupIndex(const std::vector<Group>& groups, std::string_view name) {
   const auto found = std::ranges::find(groups, name, &Group::name);
   return static_cast<std::size_t>(found - groups.begin());
-}
-
-// A number as the listings write it: six significant digits, as printf's %g.
-std::string number(double value) {
-  std::ostringstream text;
-  text << value;
-  return text.str();
 }
 
 ControlInfo numberControl(const host::PropertySet& props) {
@@ -105,13 +97,13 @@ std::string summary(const ControlInfo& control) {
   if (control.boolean)
     return std::string("on or off, default ") + (control.defaultValue != 0 ? "on" : "off");
   if (!control.choice) {
-    return "number, default " + number(control.defaultValue) + ", range " +
-           number(control.minimum) + " to " + number(control.maximum);
+    return "number, default " + numberText(control.defaultValue) + ", range " +
+           numberText(control.minimum) + " to " + numberText(control.maximum);
   }
   const auto index = static_cast<std::size_t>(control.defaultValue);
   const std::string chosen =
       index < control.options.size() ? " (" + control.options[index] + ")" : "";
-  return "choice, default " + number(control.defaultValue) + chosen;
+  return "choice, default " + numberText(control.defaultValue) + chosen;
 }
 
 void printOptions(std::ostream& out, const std::vector<std::string>& options, std::size_t indent) {
@@ -160,12 +152,12 @@ void printClips(std::ostream& out, const LoadedPlugin& plugin) {
 std::string numberDetails(const host::PropertySet& props) {
   const double minimum = props.real(kOfxParamPropMin);
   const double maximum = props.real(kOfxParamPropMax);
-  std::string details = "default " + number(props.real(kOfxParamPropDefault)) + ", range " +
-                        number(minimum) + " to " + number(maximum);
+  std::string details = "default " + numberText(props.real(kOfxParamPropDefault)) + ", range " +
+                        numberText(minimum) + " to " + numberText(maximum);
   const double shownMin = props.real(kOfxParamPropDisplayMin);
   const double shownMax = props.real(kOfxParamPropDisplayMax);
   if (shownMin != minimum || shownMax != maximum) {
-    details += " (slider " + number(shownMin) + " to " + number(shownMax) + ")";
+    details += " (slider " + numberText(shownMin) + " to " + numberText(shownMax) + ")";
   }
   return details;
 }
@@ -386,7 +378,7 @@ host::ParamValue controlValue(const ControlInfo& control, std::string_view text,
   const double value = parseNumber(text, what);
   if (value < control.minimum || value > control.maximum) {
     throw UserError(std::string(what) + ": " + inQuotes(text) + " is out of range (" +
-                    number(control.minimum) + " to " + number(control.maximum) + ")");
+                    numberText(control.minimum) + " to " + numberText(control.maximum) + ")");
   }
   return value;
 }
@@ -441,7 +433,7 @@ void checkFrameValues(const host::ParamSet& params, const Options& options,
     const double timeScale = std::get<double>(scale->valueAt(frame));
     if (!sky::instantAfter(*start, frame / options.fps, timeScale)) {
       refuseFrame(frame, std::string(kSkyTime) + " " + inQuotes(*text) + " with " +
-                             std::string(kSkyTimeScale) + " " + number(timeScale) +
+                             std::string(kSkyTimeScale) + " " + numberText(timeScale) +
                              " puts the frame outside the years " + std::to_string(sky::firstYear) +
                              " to " + std::to_string(sky::lastYear) +
                              " that the sky is computed for");

@@ -33,10 +33,7 @@ void writeTestPlates(const Options& options) {
   requireWritableImageNames(files);
   const ImageSize size = options.size.value_or(kDefaultSize);
   const FloatImage plate = withMemoryFor("the test plate", size, [&] { return testPlate(size); });
-  for (const auto& file : files)
-    writeImage(file, plate,
-               {.halfFloat = options.halfFloat,
-                .compression = options.compression.value_or(WriteOptions{}.compression)});
+  for (const auto& file : files) writeImage(file, plate, fileOptions(options));
 }
 
 void list(const Options& options, const std::vector<ControlInfo>& controls) {

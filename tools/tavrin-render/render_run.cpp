@@ -499,10 +499,10 @@ ImageColour frameColour(EffectInstance& instance, const std::vector<ControlInfo>
 
 WriteOptions writeOptions(EffectInstance& instance, const std::vector<ControlInfo>& controls,
                           const Options& options, int frame, double pixelAspect) {
-  return {.halfFloat = options.halfFloat,
-          .compression = options.compression.value_or(WriteOptions{}.compression),
-          .pixelAspect = pixelAspect,
-          .colour = frameColour(instance, controls, options, frame)};
+  WriteOptions file = fileOptions(options);
+  file.pixelAspect = pixelAspect;
+  file.colour = frameColour(instance, controls, options, frame);
+  return file;
 }
 
 // With OpenColorIO converting, the plug-in renders linear Rec.709 whatever a look says.
